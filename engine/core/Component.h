@@ -1,0 +1,66 @@
+#pragma once
+// Base of every behaviour attached to a scene object.
+#include <string>
+
+#include "engine/core/Ref.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/core/Value.h"
+
+namespace engine {
+
+class SceneObject;
+class Scene;
+class Transform;
+class Routine;
+struct Collision;
+
+class Component : public Object {
+  public:
+    ~Component() override = default;
+    virtual const TypeInfo& type() const = 0;
+
+    SceneObject& object() const { return *object_; }
+    Transform& transform() const;
+    Scene& scene() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    // Enabled, on an active object, and past its first creation callback.
+    bool isActiveAndEnabled() const;
+
+    // Lifecycle (the frame order: awake, start, fixedUpdate, update, onGUI; events after physics).
+    virtual void awake() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void fixedUpdate() {}
+    virtual void onGUI() {}
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    virtual void onCollisionEnter(const Collision&) {}
+    virtual void onCollisionExit(const Collision&) {}
+    virtual void onTriggerEnter(SceneObject&) {}
+    virtual void onTriggerExit(SceneObject&) {}
+    // Which of the per-frame callbacks this class overrides, so the scene only calls what exists.
+    // Default: all. Classes may narrow it for speed; behaviour never depends on it.
+    virtual bool wantsUpdate() const { return true; }
+
+    // Timed routines owned by this component: they end when it is removed or the scene ends.
+    void startRoutine(Routine routine);
+    // Starts a routine registered by name (see TypeInfo); logs an error when there is none.
+    bool startRoutine(const std::string& name, const Value& arg = {});
+    void stopAllRoutines();
+
+    bool awoken() const { return awoken_; }
+    bool started() const { return started_; }
+
+  private:
+    friend class SceneObject;
+    friend class Scene;
+    SceneObject* object_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+};
+
+}  // namespace engine

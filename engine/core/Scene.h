@@ -1,0 +1,135 @@
+#pragma once
+// A loaded scene: its objects in scene order, their frame steps, routines, removals and physics world.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+
+class PhysicsWorld;
+class Scene;
+
+// Where template copies come from (the scene loader provides one).
+class TemplateSource {
+  public:
+    virtual ~TemplateSource() = default;
+    virtual bool has(const std::string& name) const = 0;
+    // Builds a copy named name + "(Clone)" under `parent` (null: scene root); null on failure (logged).
+    virtual SceneObject* build(Scene& scene, const std::string& name, SceneObject* parent) = 0;
+};
+
+class Scene {
+  public:
+    explicit Scene(std::string name = "");
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
+
+    // Objects.
+    SceneObject& create(const std::string& name, SceneObject* parent = nullptr);
+    const std::vector<SceneObject*>& roots() const { return roots_; }
+    // Visits every live object in scene order (depth first through the roots, in order).
+    void forEach(const std::function<void(SceneObject&)>& fn, bool includeInactive = true) const;
+
+    // Lookups. A name with '/' is a path from a root; otherwise the first object of that name in scene
+    // order. Only active objects unless includeInactive.
+    SceneObject* find(const std::string& nameOrPath, bool includeInactive = false) const;
+    SceneObject* findWithTag(const std::string& tag) const;
+    std::vector<SceneObject*> findAllWithTag(const std::string& tag) const;
+    template <class T>
+    T* findObjectOfType() const {
+        T* found = nullptr;
+        forEach(
+            [&](SceneObject& o) {
+                if (!found && o.activeInHierarchy()) found = o.getComponent<T>();
+            },
+            true);
+        return found;
+    }
+    template <class T>
+    std::vector<T*> findObjectsOfType() const {
+        std::vector<T*> out;
+        forEach([&](SceneObject& o) {
+            if (o.activeInHierarchy())
+                for (T* c : o.getComponents<T>()) out.push_back(c);
+        });
+        return out;
+    }
+
+    // Template copies. The copy's first creation callbacks run before this returns; the second before
+    // its first frame step.
+    bool hasTemplate(const std::string& name) const { return templates_ && templates_->has(name); }
+    SceneObject* instantiate(const std::string& templateName, const Vec3& position, const Quat& rotation,
+                             SceneObject* parent = nullptr);
+    SceneObject* instantiate(const std::string& templateName, SceneObject* parent = nullptr);
+    void setTemplateSource(TemplateSource* t) { templates_ = t; }
+    TemplateSource* templateSource() const { return templates_; }
+
+    // Removal at the end of this frame, or after `delay` seconds of scaled time (the first schedule wins).
+    void destroy(SceneObject* obj);
+    void destroy(SceneObject* obj, float delay);
+    void destroy(Component* c);
+    bool isPendingDestroy(const SceneObject* obj) const;
+
+    // Routines.
+    void startRoutine(Component& owner, Routine r);
+    void stopRoutines(const Component& owner);
+    std::size_t routineCount() const { return routines_.size(); }
+
+    PhysicsWorld& physics() { return *physics_; }
+    bool hasPhysics() const { return static_cast<bool>(physics_); }
+
+    // Frame phases, called by the engine in the frame order.
+    void runCreation();
+    void runFixedUpdate();
+    void runUpdate();
+    void runRoutines();
+    void runGUI();
+    void endOfFrame();
+    // Ends everything (routines first, then objects); the scene is empty afterwards.
+    void clear();
+
+    // Engine side: components register for callbacks when added.
+    void componentAdded(Component& c);
+    void objectActivated(SceneObject& o);
+    void addRoot(SceneObject* o);
+    void removeRoot(SceneObject* o);
+    void runAwakeFor(SceneObject& root);
+
+  private:
+    void destroyNow(SceneObject* obj);
+    void destroyComponentNow(Component* c);
+    void collectDead();
+
+    std::string name_;
+    std::vector<std::unique_ptr<SceneObject>> objects_;  // ownership, creation order
+    std::vector<SceneObject*> roots_;
+    std::vector<Ref<Component>> behaviours_;  // every component, registration order
+    std::vector<Ref<Component>> pendingAwake_;
+    std::vector<Ref<Component>> pendingStart_;
+    struct Scheduled {
+        Ref<SceneObject> obj;
+        double at;
+    };
+    std::vector<Scheduled> scheduled_;
+    std::vector<Ref<SceneObject>> toDestroy_;
+    std::vector<Ref<Component>> componentsToDestroy_;
+    struct RunningRoutine {
+        Routine::Handle handle;
+        Ref<Component> owner;
+    };
+    std::vector<RunningRoutine> routines_;
+    TemplateSource* templates_ = nullptr;
+    std::unique_ptr<PhysicsWorld> physics_;
+    bool clearing_ = false;
+};
+
+}  // namespace engine

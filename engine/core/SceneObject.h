@@ -1,0 +1,128 @@
+#pragma once
+// A scene object: name, tag, layer, active switch, transform, children and components.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+#include "engine/core/Value.h"
+
+namespace engine {
+
+class Scene;
+
+enum class SendMode { RequireReceiver, DontRequireReceiver };
+
+class SceneObject : public Object {
+  public:
+    SceneObject(Scene& scene, std::string name);
+    ~SceneObject() override;
+
+    Scene& scene() const { return scene_; }
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string t) { tag_ = std::move(t); }
+    bool compareTag(const std::string& t) const { return tag_ == t; }
+    int layer() const { return layer_; }
+    void setLayer(int layer) { layer_ = layer; }
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    // Active switch. Deactivating hides the object and its children from frame steps, physics and drawing.
+    bool activeSelf() const { return active_; }
+    bool activeInHierarchy() const;
+    void setActive(bool on);
+
+    SceneObject* parent() const { return parent_; }
+    const std::vector<SceneObject*>& children() const { return children_; }
+    // Re-parents (null: to the scene root). keepWorld keeps the world pose.
+    void setParent(SceneObject* parent, bool keepWorld = true);
+    // Child by name or path relative to this object ("weapon/Missile"); null when absent.
+    SceneObject* find(const std::string& path) const;
+    // Path from the scene root ("Player/weapon/Missile").
+    std::string path() const;
+    // True when `other` is this object or below it.
+    bool isAncestorOf(const SceneObject& other) const;
+
+    // Components.
+    template <class T>
+    T* addComponent() {
+        return static_cast<T*>(addComponent(std::unique_ptr<Component>(new T())));
+    }
+    Component* addComponent(std::unique_ptr<Component> c);
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    template <class T>
+    T* getComponent() const {
+        for (auto& c : components_)
+            if (c->alive())
+                if (auto p = dynamic_cast<T*>(c.get())) return p;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> getComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (c->alive())
+                if (auto p = dynamic_cast<T*>(c.get())) out.push_back(p);
+        return out;
+    }
+    // First in this object or its children (depth first); inactive children only when asked.
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return nullptr;
+        if (auto p = getComponent<T>()) return p;
+        for (SceneObject* ch : children_)
+            if (ch->alive())
+                if (auto p = ch->getComponentInChildren<T>(includeInactive)) return p;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        collectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    template <class T>
+    T* getComponentInParent() const {
+        for (const SceneObject* o = this; o; o = o->parent_)
+            if (auto p = o->getComponent<T>()) return p;
+        return nullptr;
+    }
+    Component* getComponent(const std::string& typeName) const;
+
+    // Named messages: calls every component of this object that answers `message`. Returns whether any did.
+    bool sendMessage(const std::string& message, const Value& arg = {},
+                     SendMode mode = SendMode::RequireReceiver);
+    // The same for this object and all its children.
+    bool broadcastMessage(const std::string& message, const Value& arg = {},
+                          SendMode mode = SendMode::RequireReceiver);
+
+  private:
+    friend class Scene;
+    template <class T>
+    void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy()) return;
+        for (auto* p : getComponents<T>()) out.push_back(p);
+        for (SceneObject* ch : children_)
+            if (ch->alive()) ch->collectInChildren<T>(out, includeInactive);
+    }
+    void propagateActive(bool wasActive);
+    bool broadcastInto(const std::string& message, const Value& arg);
+
+    Scene& scene_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool active_ = true;
+    SceneObject* parent_ = nullptr;
+    std::vector<SceneObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    Transform transform_;
+};
+
+}  // namespace engine

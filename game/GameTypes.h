@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+// Adds every game component class to the engine's type registry.
+void registerGameComponents();
+
+}  // namespace game

@@ -1,0 +1,56 @@
+#pragma once
+// An RGBA8 image the GUI and the renderer draw. Pixels stay on the CPU side; the GL renderer uploads
+// them on first use (and again after `touch()`), so textures work the same in headless runs.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math/Math.h"
+
+namespace engine {
+
+class Texture {
+  public:
+    Texture(std::string name, int width, int height, std::vector<std::uint8_t> rgba);
+    static std::shared_ptr<Texture> solid(const std::string& name, const Vec4& colour, int w = 4, int h = 4);
+
+    const std::string& name() const { return name_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    const std::vector<std::uint8_t>& pixels() const { return rgba_; }
+    std::vector<std::uint8_t>& pixels() { return rgba_; }
+    // Marks the pixels changed so the renderer uploads them again.
+    void touch() { ++version_; }
+    std::uint64_t version() const { return version_; }
+    bool filterNearest = false;
+
+    // Renderer-side handle (0 until uploaded); only the renderer touches these.
+    unsigned glId = 0;
+    std::uint64_t glVersion = 0;
+
+  private:
+    std::string name_;
+    int width_, height_;
+    std::vector<std::uint8_t> rgba_;
+    std::uint64_t version_ = 1;
+};
+
+// Textures by name ("crosshair", "healthbar_bg", ...), made in code at start-up.
+class TextureLibrary {
+  public:
+    static TextureLibrary& instance();
+    void add(std::shared_ptr<Texture> t) { textures_[t->name()] = std::move(t); }
+    std::shared_ptr<Texture> find(const std::string& name) const {
+        auto it = textures_.find(name);
+        return it == textures_.end() ? nullptr : it->second;
+    }
+    bool has(const std::string& name) const { return textures_.count(name) > 0; }
+    const std::map<std::string, std::shared_ptr<Texture>>& all() const { return textures_; }
+
+  private:
+    std::map<std::string, std::shared_ptr<Texture>> textures_;
+};
+
+}  // namespace engine

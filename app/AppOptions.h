@@ -1,0 +1,25 @@
+#pragma once
+// Command-line options of the rotorstorm program.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct AppOptions {
+    bool headless = false;
+    std::string scene = "main menu";
+    std::optional<int> variant;  // --variant N: the level variant (currentScene)
+    std::optional<int> mission;  // --mission N: the stored mission number ("Levels")
+    long frames = -1;            // --frames N: stop after N frames (-1: run until quit)
+    std::uint64_t seed = 1;
+    std::string replayFile, recordFile, reportFile, settingsFile, contentDir, screenshotFile;
+    std::vector<std::string> watch;
+    int width = 1280, height = 720;
+    bool fullscreen = false;
+    bool autoplay = false;
+    float frameLength = 1.0f / 60.0f;  // headless runs use a fixed frame length
+};
+
+}  // namespace app

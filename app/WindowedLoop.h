@@ -1,0 +1,21 @@
+#pragma once
+// The windowed run: SDL window + GL renderer; the same engine frames as a headless run.
+#include <functional>
+
+#include "app/AppOptions.h"
+#include "engine/core/Engine.h"
+
+namespace app {
+
+struct LoopHooks {
+    // Called at the start of every frame (input step) after SDL events were handed to the input layer.
+    std::function<void()> beforeFrame;
+    // Called after every frame; return false to stop.
+    std::function<bool()> afterFrame;
+};
+
+// Opens the window (offscreen when SDL_VIDEODRIVER=offscreen), runs frames until quit or the frame limit,
+// writes --screenshot of the last frame. Returns the process exit status.
+int runWindowed(engine::Engine& engine, const AppOptions& options, const LoopHooks& hooks);
+
+}  // namespace app

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace engine {
+
+// Where the platform services write their log lines. Levels: 0 info, 1 warning, 2 error.
+// An empty sink drops the lines.
+using LogSink = std::function<void(int level, const std::string& message)>;
+
+enum LogLevel : int { kLogInfo = 0, kLogWarning = 1, kLogError = 2 };
+
+}  // namespace engine

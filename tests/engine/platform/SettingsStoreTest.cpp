@@ -1,0 +1,364 @@
+#include "engine/platform/SettingsStore.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/platform/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::SettingsStore;
+using engine::SettingsValue;
+using rotor_test::LogLines;
+using rotor_test::TempDir;
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Files beside the database that were set aside as damaged.
+std::vector<fs::path> corruptCopies(const TempDir& dir) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        std::string name = entry.path().filename().string();
+        if (name.starts_with("settings.db.corrupt-") && !name.ends_with("-wal") && !name.ends_with("-shm")) {
+            found.push_back(entry.path());
+        }
+    }
+    return found;
+}
+
+// A second, plain connection to the same file, as another program would have.
+class RawDb {
+  public:
+    explicit RawDb(const std::string& path) {
+        EXPECT_EQ(sqlite3_open(path.c_str(), &db_), SQLITE_OK);
+        sqlite3_busy_timeout(db_, 2000);
+    }
+    ~RawDb() { sqlite3_close(db_); }
+    int exec(const std::string& sql) { return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr); }
+    std::string text(const std::string& sql) {
+        sqlite3_stmt* stmt = nullptr;
+        std::string out;
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW) {
+            if (const unsigned char* t = sqlite3_column_text(stmt, 0)) out = reinterpret_cast<const char*>(t);
+        }
+        sqlite3_finalize(stmt);
+        return out;
+    }
+
+  private:
+    sqlite3* db_ = nullptr;
+};
+
+TEST(SettingsStore, AbsentKeysAndOtherKindReadAsDefaults) {
+    TempDir dir;
+    std::unique_ptr<SettingsStore> stores[] = {SettingsStore::openInMemory(),
+                                               SettingsStore::open(dir.file("settings.db"))};
+    for (auto& store : stores) {
+        SCOPED_TRACE(store->path().empty() ? "in memory" : "on file");
+        EXPECT_EQ(store->getInt("MaxLevel"), 0);
+        EXPECT_EQ(store->getInt("MaxLevel", 1), 1);
+        EXPECT_EQ(store->getString("level1Status"), "");
+        EXPECT_EQ(store->getString("level1Status", "lock"), "lock");
+        EXPECT_FALSE(store->hasKey("MaxLevel"));
+
+        store->setString("Add", "yes");
+        store->setInt("Sound", 0);
+        EXPECT_EQ(store->getInt("Add", 7), 7);
+        EXPECT_EQ(store->getString("Sound", "none"), "none");
+        EXPECT_EQ(store->getInt("Sound", 1), 0);
+        EXPECT_EQ(store->getString("Add"), "yes");
+
+        store->setInt("Add", 3);  // a key may change kind
+        EXPECT_EQ(store->getInt("Add"), 3);
+        EXPECT_EQ(store->getString("Add", "gone"), "gone");
+
+        store->deleteKey("Sound");
+        EXPECT_FALSE(store->hasKey("Sound"));
+        EXPECT_EQ(store->getInt("Sound", 1), 1);
+    }
+}
+
+TEST(SettingsStore, ValuesSurviveReopenSortedWithKinds) {
+    TempDir dir;
+    const std::string path = dir.file("settings.db");
+    const std::string injection = "x'); DROP TABLE settings; --";
+    {
+        LogLines log;
+        auto store = SettingsStore::open(path, log.sink());
+        EXPECT_TRUE(store->isPersistent());
+        store->setInt("MaxLevel", 26);
+        store->setInt("min", INT_MIN);
+        store->setInt("max", INT_MAX);
+        store->setString("level3Status", "unlock");
+        store->setString("empty", "");
+        store->setString(injection, "Zoë \"quoted\" 'single'");
+        store->setString("gone", "soon");
+        store->deleteKey("gone");
+        EXPECT_TRUE(log.lines.empty());
+    }
+    auto store = SettingsStore::open(path);
+    std::vector<std::pair<std::string, SettingsValue>> expected = {
+        {"MaxLevel", {SettingsValue::Kind::Int, 26, ""}},
+        {"empty", {SettingsValue::Kind::String, 0, ""}},
+        {"level3Status", {SettingsValue::Kind::String, 0, "unlock"}},
+        {"max", {SettingsValue::Kind::Int, INT_MAX, ""}},
+        {"min", {SettingsValue::Kind::Int, INT_MIN, ""}},
+        {injection, {SettingsValue::Kind::String, 0, "Zoë \"quoted\" 'single'"}},
+    };
+    std::sort(expected.begin(), expected.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    EXPECT_EQ(store->all(), expected);
+    EXPECT_TRUE(store->hasKey("empty"));
+
+    store->deleteAll();
+    EXPECT_TRUE(store->all().empty());
+    store.reset();
+    EXPECT_TRUE(SettingsStore::open(path)->all().empty());
+}
+
+TEST(SettingsStore, EachWriteIsCommittedDurablyWhenItReturns) {
+    TempDir dir;
+    const std::string path = dir.file("settings.db");
+    auto store = SettingsStore::open(path);
+    SettingsStore::Durability durability = store->durabilityForTesting();
+    EXPECT_EQ(durability.journalMode, "wal");
+    EXPECT_EQ(durability.synchronous, 2);  // FULL
+
+    store->setInt("MaxLevel", 5);
+    store->setString("Add", "yes");
+    RawDb other(path);  // sees the writes while the store is still open: nothing waits in a transaction
+    EXPECT_EQ(other.text("SELECT ivalue FROM settings WHERE key = 'MaxLevel' AND kind = 0"), "5");
+    EXPECT_EQ(other.text("SELECT svalue FROM settings WHERE key = 'Add' AND kind = 1"), "yes");
+    EXPECT_EQ(other.text("PRAGMA user_version"), "1");
+    EXPECT_EQ(other.text("PRAGMA journal_mode"), "wal");
+}
+
+// Files that are not a settings database at all are kept aside byte for byte; the game starts afresh.
+TEST(SettingsStore, GarbageFileIsKeptAsideAndGameRunsOnDefaults) {
+    const std::string cases[] = {
+        "progress: MaxLevel=12\n",
+        "x",
+        std::string("SQLite format 3\0", 16) + std::string(3000, '\x5a'),
+    };
+    for (const std::string& garbage : cases) {
+        SCOPED_TRACE(garbage.substr(0, 20));
+        TempDir dir;
+        const std::string path = dir.file("settings.db");
+        writeFile(path, garbage);
+        LogLines log;
+        {
+            auto store = SettingsStore::open(path, log.sink());
+            EXPECT_EQ(store->getInt("MaxLevel", 1), 1);
+            EXPECT_TRUE(store->all().empty());
+            EXPECT_TRUE(store->isPersistent());
+            store->setInt("MaxLevel", 2);
+        }
+        EXPECT_GE(log.count(engine::kLogError), 1);
+        auto copies = corruptCopies(dir);
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(readFile(copies[0].string()), garbage);
+        EXPECT_EQ(SettingsStore::open(path)->getInt("MaxLevel"), 2);
+    }
+}
+
+// A real SQLite file that fails its check: set aside, and every row that still reads is carried over.
+TEST(SettingsStore, DamagedDatabaseIsKeptAsideAndReadableRowsCarriedOver) {
+    struct Case {
+        const char* btree;  // which b-tree page gets overwritten
+        bool rowsSurvive;
+    };
+    const Case cases[] = {{"sqlite_autoindex_settings_1", true}, {"settings", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.btree);
+        TempDir dir;
+        const std::string path = dir.file("settings.db");
+        {
+            auto store = SettingsStore::open(path);
+            store->setInt("MaxLevel", 9);
+            store->setString("level2Status", "unlock");
+        }
+        int page = 0, pageSize = 0;
+        {
+            RawDb raw(path);
+            page = std::stoi(
+                raw.text(std::string("SELECT rootpage FROM sqlite_schema WHERE name = '") + c.btree + "'"));
+            pageSize = std::stoi(raw.text("PRAGMA page_size"));
+        }
+        std::string bytes = readFile(path);
+        ASSERT_GE(bytes.size(), static_cast<std::size_t>(page * pageSize));
+        std::fill_n(bytes.begin() + (page - 1) * pageSize, 64, '\xff');
+        writeFile(path, bytes);
+
+        LogLines log;
+        {
+            auto store = SettingsStore::open(path, log.sink());
+            EXPECT_EQ(store->getInt("MaxLevel", 1), c.rowsSurvive ? 9 : 1);
+            EXPECT_EQ(store->getString("level2Status"), c.rowsSurvive ? "unlock" : "");
+        }
+        EXPECT_TRUE(log.contains("damaged"));
+        auto copies = corruptCopies(dir);
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(readFile(copies[0].string()), bytes);
+        // The new file passes its check and holds what was carried over.
+        auto reopened = SettingsStore::open(path, log.sink());
+        EXPECT_EQ(reopened->getInt("MaxLevel", 1), c.rowsSurvive ? 9 : 1);
+        EXPECT_EQ(corruptCopies(dir).size(), 1u);
+    }
+}
+
+// Another program holds a write transaction: the write waits a bounded time, is kept in memory, logged
+// once, and reaches the file with the first write after the other program lets go.
+TEST(SettingsStore, WriteWhileAnotherProgramHoldsTheLockIsKeptAndSavedLater) {
+    TempDir dir;
+    const std::string path = dir.file("settings.db");
+    LogLines log;
+    auto store = SettingsStore::open(path, log.sink());
+    store->setInt("MaxLevel", 3);
+
+    RawDb other(path);
+    ASSERT_EQ(other.exec("BEGIN IMMEDIATE; INSERT INTO settings VALUES('other', 0, 1, NULL);"), SQLITE_OK);
+    store->setInt("MaxLevel", 4);
+    store->setString("level1Status", "unlock");
+    store->setInt("Sound", 0);
+    EXPECT_EQ(store->getInt("MaxLevel"), 4);
+    EXPECT_EQ(store->getString("level1Status"), "unlock");
+    EXPECT_FALSE(store->isPersistent());
+    EXPECT_EQ(log.count(engine::kLogError), 1);
+
+    ASSERT_EQ(other.exec("COMMIT"), SQLITE_OK);
+    store->setInt("Music", 1);
+    EXPECT_TRUE(store->isPersistent());
+    store.reset();
+
+    auto reopened = SettingsStore::open(path);
+    EXPECT_EQ(reopened->getInt("MaxLevel"), 4);
+    EXPECT_EQ(reopened->getString("level1Status"), "unlock");
+    EXPECT_EQ(reopened->getInt("Sound", 1), 0);
+    EXPECT_EQ(reopened->getInt("Music"), 1);
+    EXPECT_EQ(reopened->getInt("other"), 1);
+}
+
+// Another program keeps the file locked while we open it: after the bounded wait the game runs on
+// defaults, and the file is neither treated as damaged nor written.
+TEST(SettingsStore, FileLockedAtOpenRunsOnDefaultsAndKeepsTheFile) {
+    TempDir dir;
+    const std::string path = dir.file("settings.db");
+    SettingsStore::open(path)->setInt("MaxLevel", 7);
+    {
+        RawDb other(path);
+        ASSERT_EQ(other.exec("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; "
+                             "INSERT INTO settings VALUES('other', 0, 1, NULL); COMMIT;"),
+                  SQLITE_OK);
+        LogLines log;
+        auto store = SettingsStore::open(path, log.sink());
+        EXPECT_EQ(store->getInt("MaxLevel", 1), 1);
+        store->setInt("MaxLevel", 8);
+        EXPECT_EQ(store->getInt("MaxLevel"), 8);
+        EXPECT_FALSE(store->isPersistent());
+        EXPECT_TRUE(log.contains("locked"));
+    }
+    EXPECT_TRUE(corruptCopies(dir).empty());
+    auto reopened = SettingsStore::open(path);
+    EXPECT_EQ(reopened->getInt("MaxLevel"), 7);
+    EXPECT_EQ(reopened->getInt("other"), 1);
+}
+
+TEST(SettingsStore, FolderThatCannotBeMadeRunsInMemory) {
+    TempDir dir;
+    writeFile(dir.file("blocker"), "a file where the folder should be");
+    LogLines log;
+    auto store = SettingsStore::open(dir.file("blocker/rotorstorm/settings.db"), log.sink());
+    EXPECT_FALSE(store->isPersistent());
+    for (int frame = 0; frame < 10; ++frame) store->setInt("MaxLevel", frame);
+    EXPECT_EQ(store->getInt("MaxLevel"), 9);
+    EXPECT_EQ(log.count(engine::kLogError), 1);
+}
+
+TEST(SettingsStore, MissingFolderIsCreated) {
+    TempDir dir;
+    const std::string path = dir.file("a/b/settings.db");
+    SettingsStore::open(path)->setInt("MaxLevel", 2);
+    EXPECT_EQ(SettingsStore::open(path)->getInt("MaxLevel"), 2);
+}
+
+TEST(SettingsStore, ReadOnlyFileIsReadAndChangesStayInMemory) {
+    TempDir dir;
+    const std::string path = dir.file("settings.db");
+    SettingsStore::open(path)->setInt("MaxLevel", 6);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    if (access(path.c_str(), W_OK) == 0) GTEST_SKIP() << "permissions do not apply to this user (root)";
+
+    LogLines log;
+    auto store = SettingsStore::open(path, log.sink());
+    EXPECT_EQ(store->getInt("MaxLevel"), 6);
+    for (int frame = 0; frame < 10; ++frame) store->setInt("MaxLevel", 10 + frame);
+    EXPECT_EQ(store->getInt("MaxLevel"), 19);
+    EXPECT_FALSE(store->isPersistent());
+    EXPECT_EQ(log.count(engine::kLogError), 1);
+}
+
+TEST(SettingsStore, FullDiskKeepsValuesInMemoryAndLogsOnce) {
+    TempDir dir;
+    const std::string path = dir.file("settings.db");
+    LogLines log;
+    {
+        auto store = SettingsStore::open(path, log.sink());
+        store->setInt("MaxLevel", 4);
+        store->limitFileGrowthForTesting();
+        const std::string big(200000, 'p');
+        for (int frame = 0; frame < 5; ++frame) store->setString("big" + std::to_string(frame), big);
+        store->setInt("MaxLevel", 5);
+        EXPECT_EQ(store->getString("big4"), big);
+        EXPECT_EQ(store->getInt("MaxLevel"), 5);
+        EXPECT_FALSE(store->isPersistent());
+        EXPECT_EQ(log.count(engine::kLogError), 1);
+    }
+    // What was saved before the disk filled is intact.
+    auto reopened = SettingsStore::open(path);
+    EXPECT_EQ(reopened->getInt("MaxLevel"), 4);
+    EXPECT_FALSE(reopened->hasKey("big0"));
+}
+
+TEST(SettingsStore, NewerSchemaIsLeftUntouched) {
+    TempDir dir;
+    const std::string path = dir.file("settings.db");
+    {
+        RawDb future(path);
+        ASSERT_EQ(future.exec(
+                      "CREATE TABLE settings2(k TEXT, v BLOB); INSERT INTO settings2 VALUES('MaxLevel', 30);"
+                      "PRAGMA user_version = 2;"),
+                  SQLITE_OK);
+    }
+    const std::string before = readFile(path);
+    LogLines log;
+    {
+        auto store = SettingsStore::open(path, log.sink());
+        EXPECT_EQ(store->getInt("MaxLevel", 1), 1);
+        store->setInt("MaxLevel", 3);
+        EXPECT_EQ(store->getInt("MaxLevel"), 3);
+        EXPECT_FALSE(store->isPersistent());
+    }
+    EXPECT_TRUE(log.contains("newer version"));
+    EXPECT_EQ(readFile(path), before);
+    EXPECT_TRUE(corruptCopies(dir).empty());
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cstdio>
+#include <iostream>
+
+namespace app {
+namespace {
+
+template <class T>
+bool parseNumber(const std::string& s, T& out) {
+    const char* b = s.data();
+    const char* e = s.data() + s.size();
+    auto [p, ec] = std::from_chars(b, e, out);
+    return ec == std::errc() && p == e;
+}
+
+}  // namespace
+
+std::string usage() {
+    return "usage: rotorstorm [options]\n"
+           "  --headless            run without a window or audio device (fixed 1/60 s frames)\n"
+           "  --scene NAME          start in scene NAME (default \"main menu\")\n"
+           "  --variant N           level variant 1..30 (as the briefing's play button sets it)\n"
+           "  --mission N           stored mission number 1..10 (as the level select stores it)\n"
+           "  --frames N            stop after N frames\n"
+           "  --seed N              random seed (default 1)\n"
+           "  --replay FILE         drive the input from an input script (JSON Lines)\n"
+           "  --record FILE         write the input of this run as an input script\n"
+           "  --autoplay            let the game fly itself (demo)\n"
+           "  --report FILE|-       write a JSON report at the end of the run ('-': stdout)\n"
+           "  --watch PATH          report this object's state (repeatable)\n"
+           "  --settings FILE       settings database to use instead of the user's\n"
+           "  --content DIR         content folder (scenes, templates, models)\n"
+           "  --width W --height H  window or screen size (default 1280x720)\n"
+           "  --fullscreen          fullscreen window\n"
+           "  --screenshot FILE     write the last frame as PNG\n"
+           "  --help, --version\n";
+}
+
+ParseResult parseOptions(const std::vector<std::string>& args, AppOptions& o) {
+    auto fail = [](const std::string& msg) {
+        std::cerr << "rotorstorm: " << msg << "\n" << usage();
+        return ParseResult::Error;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        auto intValue = [&](long long lo, long long hi, long long& out) {
+            std::string v;
+            if (!value(v)) return false;
+            return parseNumber(v, out) && out >= lo && out <= hi;
+        };
+        long long n = 0;
+        std::string s;
+        if (a == "--help" || a == "-h") {
+            std::cout << usage();
+            return ParseResult::Exit;
+        } else if (a == "--version") {
+            std::cout << "rotorstorm " << ROTOR_VERSION << "\n";
+            return ParseResult::Exit;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--scene") {
+            if (!value(o.scene) || o.scene.empty()) return fail("--scene needs a scene name");
+        } else if (a == "--variant") {
+            if (!intValue(1, 30, n)) return fail("--variant needs a number from 1 to 30");
+            o.variant = static_cast<int>(n);
+        } else if (a == "--mission") {
+            if (!intValue(1, 10, n)) return fail("--mission needs a number from 1 to 10");
+            o.mission = static_cast<int>(n);
+        } else if (a == "--frames") {
+            if (!intValue(0, 1'000'000'000, n)) return fail("--frames needs a number of frames");
+            o.frames = static_cast<long>(n);
+        } else if (a == "--seed") {
+            if (!value(s) || !parseNumber(s, o.seed)) return fail("--seed needs a non-negative number");
+        } else if (a == "--width") {
+            if (!intValue(16, 16384, n)) return fail("--width needs a number of pixels (16..16384)");
+            o.width = static_cast<int>(n);
+        } else if (a == "--height") {
+            if (!intValue(16, 16384, n)) return fail("--height needs a number of pixels (16..16384)");
+            o.height = static_cast<int>(n);
+        } else if (a == "--replay") {
+            if (!value(o.replayFile)) return fail("--replay needs a file");
+        } else if (a == "--record") {
+            if (!value(o.recordFile)) return fail("--record needs a file");
+        } else if (a == "--report") {
+            if (!value(o.reportFile)) return fail("--report needs a file or -");
+        } else if (a == "--watch") {
+            if (!value(s)) return fail("--watch needs an object path");
+            o.watch.push_back(s);
+        } else if (a == "--settings") {
+            if (!value(o.settingsFile)) return fail("--settings needs a file");
+        } else if (a == "--content") {
+            if (!value(o.contentDir)) return fail("--content needs a folder");
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshotFile)) return fail("--screenshot needs a file");
+        } else {
+            return fail("unknown option " + a);
+        }
+    }
+    return ParseResult::Run;
+}
+
+}  // namespace app

@@ -19,6 +19,8 @@ class TempDir {
     ~TempDir() {
         std::error_code ec;
         // Tests may leave folders read-only; open them up again so that they can be removed.
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
         for (auto it = std::filesystem::recursive_directory_iterator(path_, ec);
              it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
             std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,

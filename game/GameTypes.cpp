@@ -1,11 +1,26 @@
 // The game's component classes, registered so that scene files can name them.
 #include "game/GameTypes.h"
 
+#include "engine/core/TypeInfo.h"
+#include "game/core/GlobalEngine.h"
+#include "game/player/CameraSmoothFollow.h"
+#include "game/player/FlightView.h"
+#include "game/ui/AdScript.h"
+#include "game/weapons/WeaponLauncher.h"
+
 namespace game {
 
 void registerGameComponents() {
-    // auto& r = engine::TypeRegistry::instance();
-    // r.add(PlayerControl::staticType());  -- one line per class, grouped by folder
+    auto& r = engine::TypeRegistry::instance();
+    // core
+    r.add(GlobalEngine::staticType());
+    // player
+    r.add(CameraSmoothFollow::staticType());
+    r.add(FlightView::staticType());
+    // weapons
+    r.add(WeaponLauncher::staticType());
+    // ui
+    r.add(AdScript::staticType());
 }
 
 }  // namespace game

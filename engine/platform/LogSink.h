@@ -9,6 +9,6 @@ namespace engine {
 // An empty sink drops the lines.
 using LogSink = std::function<void(int level, const std::string& message)>;
 
-enum LogLevel : int { kLogInfo = 0, kLogWarning = 1, kLogError = 2 };
+enum SinkLevel : int { kLogInfo = 0, kLogWarning = 1, kLogError = 2 };
 
 }  // namespace engine

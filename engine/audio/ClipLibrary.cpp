@@ -1,5 +1,7 @@
 #include "engine/audio/ClipLibrary.h"
 
+#include <algorithm>
+
 #include "engine/audio/ClipSynth.h"
 
 namespace engine {
@@ -14,26 +16,47 @@ ClipLibrary& ClipLibrary::shared() {
 }
 
 void ClipLibrary::addBuiltIns() {
-    add(AudioClip::fromFloat("rotor", synth::rotor()));
-    add(AudioClip::fromFloat("gun", synth::gun()));
-    add(AudioClip::fromFloat("rocket", synth::rocket()));
-    add(AudioClip::fromFloat("missile_launch", synth::missileLaunch()));
-    add(AudioClip::fromFloat("explosion", synth::explosion()));
-    add(AudioClip::fromFloat("hit", synth::hit()));
-    add(AudioClip::fromFloat("click", synth::click()));
-    add(AudioClip::fromFloat("music", synth::music()));
+    addGenerated("rotor", synth::rotor);
+    addGenerated("gun", synth::gun);
+    addGenerated("rocket", synth::rocket);
+    addGenerated("missile_launch", synth::missileLaunch);
+    addGenerated("explosion", synth::explosion);
+    addGenerated("hit", synth::hit);
+    addGenerated("click", synth::click);
+    addGenerated("music", synth::music);
+}
+
+void ClipLibrary::remember(const std::string& name) {
+    if (std::find(order_.begin(), order_.end(), name) == order_.end()) order_.push_back(name);
 }
 
 void ClipLibrary::add(ClipPtr clip) {
     if (!clip) return;
     const std::string name = clip->name();
-    auto [it, inserted] = clips_.insert_or_assign(name, std::move(clip));
-    if (inserted) order_.push_back(name);
+    entries_[name] = Entry{std::move(clip), nullptr};
+    remember(name);
 }
 
-ClipPtr ClipLibrary::find(std::string_view name) const {
-    auto it = clips_.find(std::string(name));
-    return it == clips_.end() ? nullptr : it->second;
+void ClipLibrary::addGenerated(const std::string& name, Generator generate) {
+    if (!generate) return;
+    entries_[name] = Entry{nullptr, std::move(generate)};
+    remember(name);
+}
+
+void ClipLibrary::synthesizeAll() {
+    for (const std::string& name : order_) find(name);
+}
+
+ClipPtr ClipLibrary::find(std::string_view name) {
+    auto it = entries_.find(name);
+    if (it == entries_.end()) return nullptr;
+    Entry& entry = it->second;
+    if (!entry.clip && entry.generate) entry.clip = AudioClip::fromFloat(it->first, entry.generate());
+    return entry.clip;
+}
+
+bool ClipLibrary::contains(std::string_view name) const {
+    return entries_.find(name) != entries_.end();
 }
 
 }  // namespace engine

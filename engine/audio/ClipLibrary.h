@@ -1,9 +1,11 @@
 #pragma once
 // Clips by name. The shared library holds the synthesised game sounds: "rotor", "gun", "rocket",
-// "missile_launch", "explosion", "hit", "click" and "music".
+// "missile_launch", "explosion", "hit", "click" and "music". A built-in clip is synthesised the first
+// time it is asked for; synthesizeAll() makes them all at once (the program does so at start-up).
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -12,23 +14,36 @@ namespace engine {
 
 class ClipLibrary {
   public:
+    using Generator = std::function<std::vector<float>()>;
+
     ClipLibrary() = default;
 
-    // The process-wide library; the built-in clips are synthesised on the first call.
+    // The process-wide library, with the built-in clips registered.
     static ClipLibrary& shared();
 
-    // Synthesises the built-in clips (replacing clips of the same names).
+    // Registers the built-in clips (made on first use).
     void addBuiltIns();
     // Adds or replaces a clip under its name.
     void add(ClipPtr clip);
-    // The clip of that name, or null.
-    ClipPtr find(std::string_view name) const;
-    bool contains(std::string_view name) const { return find(name) != nullptr; }
+    // Adds or replaces a clip made by `generate` (mono float at 44.1 kHz) when first asked for.
+    void addGenerated(const std::string& name, Generator generate);
+    // Makes every clip not made yet.
+    void synthesizeAll();
+
+    // The clip of that name (made now if need be), or null.
+    ClipPtr find(std::string_view name);
+    bool contains(std::string_view name) const;
     // Names in the order they were first added.
     const std::vector<std::string>& names() const { return order_; }
 
   private:
-    std::unordered_map<std::string, ClipPtr> clips_;
+    struct Entry {
+        ClipPtr clip;
+        Generator generate;
+    };
+    void remember(const std::string& name);
+
+    std::map<std::string, Entry, std::less<>> entries_;
     std::vector<std::string> order_;
 };
 

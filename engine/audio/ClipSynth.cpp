@@ -65,21 +65,15 @@ const SineTable& sine() {
 
 // Sine and cosine by rotation, one sample per step: no table, and harmonics come cheaply
 // (sin 2x = 2 sin x cos x, sin 3x = 3 sin x - 4 sin^3 x).
-struct Rotor {
+struct SinCos {
     float s = 0.0f, c = 1.0f, ks, kc;
-    explicit Rotor(float hz) : ks(std::sin(kTwoPi * hz / kRate)), kc(std::cos(kTwoPi * hz / kRate)) {}
+    explicit SinCos(float hz) : ks(std::sin(kTwoPi * hz / kRate)), kc(std::cos(kTwoPi * hz / kRate)) {}
     void step() {
         const float ns = s * kc + c * ks;
         c = c * kc - s * ks;
         s = ns;
     }
 };
-
-// Triangle of a phase in cycles, -1..1.
-float triangle(float cycles) {
-    const float p = cycles - float(std::int64_t(cycles));
-    return 4.0f * std::fabs(p - 0.5f) - 1.0f;
-}
 
 // Cheap soft saturation, close to tanh for |x| < 3.
 float soft(float x) {
@@ -441,13 +435,14 @@ std::vector<float> music() {
             }
             OnePole lp(1800.0f);
             for (int i = 0; i < length; ++i) {
-                float x = 0.0f;
+                // Six triangles, 4 |phase - 1/2| - 1 each, phases kept in [0, 1).
+                float sum = 0.0f;
                 for (int k = 0; k < 6; ++k) {
                     phase[k] += inc[k];
-                    if (phase[k] >= 1.0f) phase[k] -= 1.0f;
-                    x += triangle(phase[k]);
+                    phase[k] -= phase[k] >= 1.0f ? 1.0f : 0.0f;
+                    sum += std::fabs(phase[k] - 0.5f);
                 }
-                note[i] = env[i] * lp.low(x);
+                note[i] = env[i] * lp.low(4.0f * sum - 6.0f);
             }
             addLooped(b * bar, note, 0.08f);
         }
@@ -461,7 +456,7 @@ std::vector<float> music() {
         note.resize(env.size());
         for (int b = 0; b < bars; ++b) {
             for (int s = 0; s < 8; ++s) {
-                Rotor osc(midiHz(float(chords[b].root + steps[s])));
+                SinCos osc(midiHz(float(chords[b].root + steps[s])));
                 for (std::size_t i = 0; i < env.size(); ++i) {
                     osc.step();
                     note[i] = env[i] * (soft(2.0f * osc.s) + 0.5f * osc.s * osc.c);
@@ -483,7 +478,7 @@ std::vector<float> music() {
             for (int s = 0; s < 16; ++s) {
                 const int k = steps[s % 8];
                 const int pitch = (k == 3 ? chords[b].pad[0] + 12 : chords[b].pad[k]) + 12;
-                Rotor osc(midiHz(float(pitch)));
+                SinCos osc(midiHz(float(pitch)));
                 for (std::size_t i = 0; i < env.size(); ++i) {
                     osc.step();
                     const float x = osc.s;

@@ -42,7 +42,7 @@ const ClipExpectation kClips[] = {
 }  // namespace
 
 TEST(ClipLibrary, HoldsEveryGameSoundAudibleAndBelowFullScale) {
-    const ClipLibrary& library = ClipLibrary::shared();
+    ClipLibrary& library = ClipLibrary::shared();
     for (const ClipExpectation& e : kClips) {
         SCOPED_TRACE(e.name);
         engine::ClipPtr clip = library.find(e.name);
@@ -131,4 +131,23 @@ TEST(AudioClip, FromFloatClampsToFullScale) {
     EXPECT_FLOAT_EQ(clip->length(), 5.0f / 22050.0f);
     EXPECT_EQ(clip->samples(), (std::vector<std::int16_t>{0, 16384, 32767, 32767, -32767}));
     EXPECT_NE(clip->id(), AudioClip::fromFloat("y", {})->id());
+}
+
+TEST(ClipLibrary, MakesGeneratedClipsOnFirstUse) {
+    ClipLibrary library;
+    int made = 0;
+    library.addGenerated("beep", [&made] {
+        ++made;
+        return std::vector<float>(100, 0.1f);
+    });
+    EXPECT_TRUE(library.contains("beep"));
+    EXPECT_EQ(made, 0);
+    engine::ClipPtr first = library.find("beep");
+    EXPECT_EQ(library.find("beep"), first);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(first->name(), "beep");
+    library.add(AudioClip::fromFloat("beep", {0.2f}));
+    EXPECT_EQ(library.find("beep")->sampleCount(), 1u);
+    EXPECT_EQ(library.names(), std::vector<std::string>{"beep"});
+    EXPECT_FALSE(library.contains("boop"));
 }

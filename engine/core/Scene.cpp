@@ -11,6 +11,7 @@ namespace engine {
 Scene::Scene(std::string name) : name_(std::move(name)), physics_(std::make_unique<PhysicsWorld>(*this)) {}
 
 Scene::~Scene() {
+    destroying_ = true;
     clear();
 }
 
@@ -36,7 +37,9 @@ void Scene::clear() {
     scheduled_.clear();
     toDestroy_.clear();
     componentsToDestroy_.clear();
+    // A fresh, empty world, so that a cleared scene can be filled again.
     physics_.reset();
+    if (!destroying_) physics_ = std::make_unique<PhysicsWorld>(*this);
     clearing_ = false;
 }
 

@@ -130,6 +130,7 @@ class Scene {
     TemplateSource* templates_ = nullptr;
     std::unique_ptr<PhysicsWorld> physics_;
     bool clearing_ = false;
+    bool destroying_ = false;
 };
 
 }  // namespace engine

@@ -1,9 +1,797 @@
 #include "engine/physics/PhysicsWorld.h"
 
-namespace engine {
+#include <algorithm>
+#include <cmath>
 
-PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene) {}
-PhysicsWorld::~PhysicsWorld() = default;
-void PhysicsWorld::step(float) {}
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BulletInternal.h"
+
+namespace engine {
+namespace {
+
+std::vector<PhysicsWorld*>& liveWorlds() {
+    static auto* worlds = new std::vector<PhysicsWorld*>;
+    return *worlds;
+}
+
+// Layer pairs that never touch (bit j of row i).
+std::uint32_t& layerMatrixRow(int i) {
+    static std::uint32_t rows[32] = {};
+    return rows[i & 31];
+}
+
+Vec3& worldGravity() {
+    static Vec3 g(0, -9.81f, 0);
+    return g;
+}
+
+std::pair<Collider*, Collider*> ordered(Collider* a, Collider* b) {
+    return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+}
+
+// Colliders making up a collision object (a body's children, or the collider itself).
+void collidersOf(const btCollisionObject* obj, std::vector<Collider*>& out) {
+    out.clear();
+    if (!obj) return;
+    auto kind = static_cast<OwnerKind>(obj->getUserIndex());
+    if (kind == OwnerKind::Collider) {
+        out.push_back(static_cast<Collider*>(obj->getUserPointer()));
+    } else if (kind == OwnerKind::Body) {
+        auto* body = static_cast<RigidBody*>(obj->getUserPointer());
+        if (body->impl()) out = body->impl()->children;
+    }
+}
+
+int objectLayer(const btCollisionObject* obj) {
+    auto kind = static_cast<OwnerKind>(obj->getUserIndex());
+    if (kind == OwnerKind::Collider) return colliderLayer(static_cast<Collider*>(obj->getUserPointer()));
+    if (kind == OwnerKind::Body) return static_cast<RigidBody*>(obj->getUserPointer())->object().layer();
+    return 0;
+}
+
+RigidBody* bodyOf(Collider* c) {
+    return c && c->impl() ? c->impl()->body : nullptr;
+}
+
+// Broadphase filter: layer pairs switched off and collider pairs told to ignore each other.
+struct PairFilter : btOverlapFilterCallback {
+    PhysicsWorld::Impl* world;
+    explicit PairFilter(PhysicsWorld::Impl* w) : world(w) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        if (!a || !b) return true;
+        if (Physics::layerCollisionIgnored(objectLayer(a), objectLayer(b))) return false;
+        if (!world->ignored.empty()) {
+            std::vector<Collider*> ca, cb;
+            collidersOf(a, ca);
+            collidersOf(b, cb);
+            for (Collider* x : ca)
+                for (Collider* y : cb)
+                    if (world->ignored.count(ordered(x, y))) return false;
+        }
+        return true;
+    }
+};
+
+// Collects every hit along a ray, one per collider (the nearest), skipping triggers and masked layers.
+struct AllRayHits : btCollisionWorld::RayResultCallback {
+    btVector3 from, to;
+    int layerMask;
+    bool includeTriggers;
+    std::map<Collider*, RaycastHit> hits;
+    AllRayHits(const btVector3& f, const btVector3& t, int mask, bool triggers)
+        : from(f), to(t), layerMask(mask), includeTriggers(triggers) {
+        m_collisionFilterGroup = kGroupQuery | kGroupDefault;
+        m_collisionFilterMask = btBroadphaseProxy::AllFilter;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!includeTriggers && (proxy->m_collisionFilterGroup & kGroupTrigger)) return false;
+        return (proxy->m_collisionFilterGroup & m_collisionFilterMask) != 0;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool) override {
+        const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = colliderOf(r.m_collisionObject, index);
+        if (!c) return m_closestHitFraction;
+        if (!includeTriggers && c->isTrigger) return m_closestHitFraction;
+        if (!(layerMask & (1 << (colliderLayer(c) & 31)))) return m_closestHitFraction;
+        const float length = (to - from).length();
+        const float d = float(r.m_hitFraction) * length;
+        auto it = hits.find(c);
+        if (it != hits.end() && it->second.distance <= d) return m_closestHitFraction;
+        RaycastHit h;
+        h.distance = d;
+        h.point = fromBt(from.lerp(to, r.m_hitFraction));
+        h.normal = fromBt(r.m_hitNormalLocal);  // world normal for every shape we make
+        h.collider = c;
+        h.rigidbody = bodyOf(c);
+        h.object = &c->object();
+        h.transform = &c->object().transform();
+        hits[c] = h;
+        m_collisionObject = r.m_collisionObject;
+        return m_closestHitFraction;  // keep going: every hit is wanted
+    }
+};
+
+struct ContactCollector : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* self;
+    int layerMask;
+    std::vector<Collider*> found;
+    ContactCollector(const btCollisionObject* s, int mask) : self(s), layerMask(mask) {
+        m_collisionFilterGroup = kGroupQuery | kGroupDefault;
+        m_collisionFilterMask = btBroadphaseProxy::AllFilter;
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
+                             const btCollisionObjectWrapper* w1, int, int i1) override {
+        if (cp.getDistance() > 0.01f) return 0;
+        const bool firstIsSelf = w0->getCollisionObject() == self;
+        const btCollisionObject* other = firstIsSelf ? w1->getCollisionObject() : w0->getCollisionObject();
+        Collider* c = colliderOf(other, firstIsSelf ? i1 : i0);
+        if (!c || !(layerMask & (1 << (colliderLayer(c) & 31)))) return 0;
+        if (std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
+        return 0;
+    }
+};
+
+// Calls `fn` on every switched-on, awoken component of `obj` (and of `alsoObj` when different).
+template <class Fn>
+void deliver(SceneObject* obj, SceneObject* alsoObj, Fn fn) {
+    auto visit = [&](SceneObject* o) {
+        if (!o || !o->alive()) return;
+        std::vector<Ref<Component>> comps;
+        for (auto& c : o->components()) comps.emplace_back(c.get());
+        for (auto& r : comps) {
+            Component* c = r.get();
+            if (c && c->awoken() && c->enabled() && c->object().activeInHierarchy()) fn(*c);
+        }
+    };
+    visit(obj);
+    if (alsoObj != obj) visit(alsoObj);
+}
+
+}  // namespace
+
+Collider* colliderOf(const btCollisionObject* obj, int index) {
+    if (!obj) return nullptr;
+    auto kind = static_cast<OwnerKind>(obj->getUserIndex());
+    if (kind == OwnerKind::Collider) return static_cast<Collider*>(obj->getUserPointer());
+    if (kind == OwnerKind::Body) {
+        auto* body = static_cast<RigidBody*>(obj->getUserPointer());
+        auto* impl = body->impl();
+        if (!impl || impl->children.empty()) return nullptr;
+        if (index < 0 || index >= int(impl->children.size())) return impl->children.front();
+        return impl->children[std::size_t(index)];
+    }
+    return nullptr;
+}
+
+int colliderLayer(const Collider* c) {
+    return c->object().layer();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Physics namespace
+
+namespace Physics {
+
+bool raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance, int layerMask) {
+    PhysicsWorld* w = PhysicsWorld::current();
+    return w && w->raycast(origin, direction, hit, maxDistance, layerMask);
+}
+bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask) {
+    RaycastHit h;
+    return raycast(origin, direction, h, maxDistance, layerMask);
+}
+std::vector<RaycastHit> raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                   int layerMask) {
+    PhysicsWorld* w = PhysicsWorld::current();
+    return w ? w->raycastAll(origin, direction, maxDistance, layerMask) : std::vector<RaycastHit>{};
+}
+bool linecast(const Vec3& start, const Vec3& end, int layerMask) {
+    RaycastHit h;
+    return linecast(start, end, h, layerMask);
+}
+bool linecast(const Vec3& start, const Vec3& end, RaycastHit& hit, int layerMask) {
+    const Vec3 d = end - start;
+    const float len = glm::length(d);
+    if (len <= 0) return false;
+    return raycast(start, d / len, hit, len, layerMask);
+}
+std::vector<Collider*> overlapSphere(const Vec3& center, float radius, int layerMask) {
+    PhysicsWorld* w = PhysicsWorld::current();
+    return w ? w->overlapSphere(center, radius, layerMask) : std::vector<Collider*>{};
+}
+void ignoreCollision(Collider* a, Collider* b, bool ignore) {
+    if (!a || !b) return;
+    if (a->impl() && a->impl()->world)
+        a->impl()->world->ignoreCollision(a, b, ignore);
+    else if (b->impl() && b->impl()->world)
+        b->impl()->world->ignoreCollision(a, b, ignore);
+    else if (PhysicsWorld* w = PhysicsWorld::current())
+        w->ignoreCollision(a, b, ignore);
+}
+void ignoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) {
+        Log::error(str("ignoreLayerCollision: layer out of range (", a, ", ", b, ")"));
+        return;
+    }
+    if (ignore) {
+        layerMatrixRow(a) |= 1u << b;
+        layerMatrixRow(b) |= 1u << a;
+    } else {
+        layerMatrixRow(a) &= ~(1u << b);
+        layerMatrixRow(b) &= ~(1u << a);
+    }
+}
+bool layerCollisionIgnored(int a, int b) {
+    return (layerMatrixRow(a) >> (b & 31)) & 1u;
+}
+Vec3 gravity() {
+    return worldGravity();
+}
+void setGravity(const Vec3& g) {
+    worldGravity() = g;
+    for (PhysicsWorld* w : liveWorlds()) {
+        w->impl().world.setGravity(toBt(g));
+        for (RigidBody* b : w->impl().bodies)
+            if (b->impl() && b->impl()->rb && b->useGravity) b->impl()->rb->setGravity(toBt(g));
+    }
+}
+
+}  // namespace Physics
+
+// ---------------------------------------------------------------------------------------------------
+// World
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), impl_(std::make_unique<Impl>()) {
+    impl_->world.setGravity(toBt(worldGravity()));
+    impl_->filter = std::make_unique<PairFilter>(impl_.get());
+    impl_->world.getPairCache()->setOverlapFilterCallback(impl_->filter.get());
+    liveWorlds().push_back(this);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    auto& live = liveWorlds();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    // Components still registered let go of their Bullet objects before the world goes.
+    for (Collider* c : std::vector<Collider*>(impl_->colliders)) removeCollider(c);
+    for (RigidBody* b : std::vector<RigidBody*>(impl_->bodies)) removeBody(b);
+}
+
+PhysicsWorld* PhysicsWorld::current() {
+    if (Engine* e = Engine::current())
+        if (e->hasScene() && e->scene().hasPhysics()) return &e->scene().physics();
+    auto& live = liveWorlds();
+    return live.empty() ? nullptr : live.back();
+}
+
+// --- registration ---------------------------------------------------------------------------------
+
+void PhysicsWorld::addBody(RigidBody* b) {
+    auto& I = *impl_;
+    if (std::find(I.bodies.begin(), I.bodies.end(), b) != I.bodies.end()) return;
+    I.bodies.push_back(b);
+    auto* bi = new RigidBody::Impl;
+    b->impl_ = bi;
+    bi->world = this;
+    bi->compound = std::make_unique<btCompoundShape>();
+    btRigidBody::btRigidBodyConstructionInfo info(b->mass, nullptr, bi->compound.get());
+    bi->rb = std::make_unique<btRigidBody>(info);
+    bi->rb->setUserIndex(int(OwnerKind::Body));
+    bi->rb->setUserPointer(b);
+    bi->rb->setDamping(0, 0);
+    const Transform& t = b->transform();
+    bi->rb->setWorldTransform(toBt(t.position(), t.rotation()));
+    bi->lastPos = t.position();
+    bi->lastRot = t.rotation();
+    bi->rb->setLinearVelocity(toBt(b->pendingVelocity_));
+    bi->rb->setAngularVelocity(toBt(b->pendingAngular_));
+    // Colliders below it (that have no nearer body) now move with it.
+    b->object().scene();  // (the scene owns both)
+    for (Collider* c : I.colliders)
+        if (c->object().getComponentInParent<RigidBody>() == b || c->impl()->body == b) I.dirty.insert(c);
+    bi->shapeDirty = true;
+}
+
+void PhysicsWorld::removeBody(RigidBody* b) {
+    auto& I = *impl_;
+    auto it = std::find(I.bodies.begin(), I.bodies.end(), b);
+    if (it == I.bodies.end()) return;
+    I.bodies.erase(it);
+    RigidBody::Impl* bi = b->impl_;
+    if (bi) {
+        b->pendingVelocity_ = fromBt(bi->rb->getLinearVelocity());
+        b->pendingAngular_ = fromBt(bi->rb->getAngularVelocity());
+        if (bi->inWorld) I.world.removeRigidBody(bi->rb.get());
+        for (Collider* c : bi->children) {
+            if (c->impl()) {
+                c->impl()->body = nullptr;
+                c->impl()->childIndex = -1;
+                I.dirty.insert(c);  // becomes static (or joins a body further up)
+            }
+        }
+        for (auto p = I.contacts.begin(); p != I.contacts.end();) {
+            if (bodyOf(p->first.first) == b || bodyOf(p->first.second) == b)
+                p = I.contacts.erase(p);
+            else
+                ++p;
+        }
+        delete bi;
+        b->impl_ = nullptr;
+    }
+}
+
+void PhysicsWorld::addCollider(Collider* c) {
+    auto& I = *impl_;
+    if (std::find(I.colliders.begin(), I.colliders.end(), c) != I.colliders.end()) return;
+    I.colliders.push_back(c);
+    if (!c->impl_) c->impl_ = new Collider::Impl;
+    c->impl_->world = this;
+    I.dirty.insert(c);
+}
+
+namespace {
+void dropFromBody(PhysicsWorld::Impl& I, Collider* c) {
+    RigidBody* body = c->impl()->body;
+    if (!body || !body->impl()) return;
+    auto& ch = body->impl()->children;
+    ch.erase(std::remove(ch.begin(), ch.end(), c), ch.end());
+    body->impl()->shapeDirty = true;
+    c->impl()->body = nullptr;
+    c->impl()->childIndex = -1;
+    (void)I;
+}
+void dropOwnObject(PhysicsWorld::Impl& I, Collider* c) {
+    auto* ci = c->impl();
+    if (ci->object) {
+        I.world.removeCollisionObject(ci->object.get());
+        ci->object.reset();
+    }
+}
+}  // namespace
+
+void PhysicsWorld::removeCollider(Collider* c) {
+    auto& I = *impl_;
+    auto it = std::find(I.colliders.begin(), I.colliders.end(), c);
+    if (it == I.colliders.end()) return;
+    I.colliders.erase(it);
+    I.dirty.erase(c);
+    if (c->impl_) {
+        dropFromBody(I, c);
+        dropOwnObject(I, c);
+        delete c->impl_;
+        c->impl_ = nullptr;
+    }
+    for (auto p = I.contacts.begin(); p != I.contacts.end();) {
+        if (p->first.first == c || p->first.second == c)
+            p = I.contacts.erase(p);
+        else
+            ++p;
+    }
+    for (auto p = I.triggers.begin(); p != I.triggers.end();) {
+        if (p->first == c || p->second == c)
+            p = I.triggers.erase(p);
+        else
+            ++p;
+    }
+    for (auto p = I.ignored.begin(); p != I.ignored.end();) {
+        if (p->first == c || p->second == c)
+            p = I.ignored.erase(p);
+        else
+            ++p;
+    }
+}
+
+void PhysicsWorld::colliderChanged(Collider* c) {
+    if (std::find(impl_->colliders.begin(), impl_->colliders.end(), c) != impl_->colliders.end())
+        impl_->dirty.insert(c);
+}
+
+void PhysicsWorld::ignoreCollision(Collider* a, Collider* b, bool ignore) {
+    auto& I = *impl_;
+    if (ignore)
+        I.ignored.insert(ordered(a, b));
+    else
+        I.ignored.erase(ordered(a, b));
+    // Existing pairs of the two are re-filtered.
+    auto refilter = [&](Collider* c) {
+        btCollisionObject* o = nullptr;
+        if (c->impl() && c->impl()->object)
+            o = c->impl()->object.get();
+        else if (RigidBody* body = bodyOf(c))
+            o = body->impl()->rb.get();
+        if (o && o->getBroadphaseHandle())
+            I.world.getPairCache()->cleanProxyFromPairs(o->getBroadphaseHandle(), &I.dispatcher);
+    };
+    refilter(a);
+    refilter(b);
+    if (ignore) I.contacts.erase(ordered(a, b));
+}
+
+// --- building shapes --------------------------------------------------------------------------------
+
+namespace {
+
+void placeOwnObject(Collider* c) {
+    auto* ci = c->impl();
+    const Transform& t = c->transform();
+    const Vec3 p = t.transformPoint(c->center) + t.rotation() * ci->shapeOffset;
+    ci->object->setWorldTransform(toBt(p, t.rotation()));
+    ci->lastPos = t.position();
+    ci->lastRot = t.rotation();
+}
+
+}  // namespace
+
+void PhysicsWorld::sync() {
+    auto& I = *impl_;
+    // 1. Rebuild what changed: colliders' shapes and which body they belong to.
+    if (!I.dirty.empty()) {
+        std::set<Collider*> dirty;
+        dirty.swap(I.dirty);
+        for (Collider* c : dirty) {
+            auto* ci = c->impl();
+            if (!ci) continue;
+            dropFromBody(I, c);
+            dropOwnObject(I, c);
+            c->buildShape();
+            ci->lastScale = c->transform().lossyScale();
+            RigidBody* body = c->object().getComponentInParent<RigidBody>();
+            if (body && !body->impl()) body = nullptr;  // switched off: the collider stands alone
+            if (body && !c->isTrigger) {
+                ci->body = body;
+                body->impl()->children.push_back(c);
+                body->impl()->shapeDirty = true;
+            } else {
+                ci->object = std::make_unique<btCollisionObject>();
+                ci->object->setCollisionShape(ci->shape.get());
+                ci->object->setUserIndex(int(OwnerKind::Collider));
+                ci->object->setUserPointer(c);
+                int group = kGroupStatic, mask = btBroadphaseProxy::AllFilter ^ kGroupStatic ^ kGroupTrigger;
+                if (c->isTrigger) {
+                    ci->object->setCollisionFlags(ci->object->getCollisionFlags() |
+                                                  btCollisionObject::CF_NO_CONTACT_RESPONSE);
+                    group = kGroupTrigger;
+                    mask = kGroupQuery;
+                    ci->body = body;  // a trigger still moves with (and belongs to) its body
+                } else {
+                    ci->object->setCollisionFlags(ci->object->getCollisionFlags() |
+                                                  btCollisionObject::CF_STATIC_OBJECT);
+                }
+                placeOwnObject(c);
+                I.world.addCollisionObject(ci->object.get(), group, mask);
+            }
+        }
+    }
+
+    // 2. Bodies: settings, compound shapes, and poses game code changed.
+    for (RigidBody* b : I.bodies) {
+        auto* bi = b->impl();
+        btRigidBody* rb = bi->rb.get();
+        bool readd = false;
+        if (bi->shapeDirty) {
+            bi->shapeDirty = false;
+            // Compound rebuilt from the current children.
+            auto compound = std::make_unique<btCompoundShape>();
+            const Transform& bt = b->transform();
+            const Quat inv = glm::inverse(bt.rotation());
+            std::vector<Collider*> kept;
+            for (Collider* c : bi->children) {
+                if (!c->impl() || !c->impl()->shape) continue;
+                const Transform& ct = c->transform();
+                const Vec3 worldCentre = ct.transformPoint(c->center);
+                const Vec3 local = inv * (worldCentre - bt.position());
+                const Quat lrot = inv * ct.rotation();
+                c->impl()->childIndex = compound->getNumChildShapes();
+                compound->addChildShape(toBt(local, lrot), c->impl()->shape.get());
+                kept.push_back(c);
+            }
+            bi->children = kept;
+            rb->setCollisionShape(compound.get());
+            bi->compound = std::move(compound);
+            bi->mass = -1;  // inertia follows the shape
+            readd = true;
+        }
+        if (b->mass != bi->mass || b->isKinematic != bi->kinematic) {
+            const float m = b->isKinematic ? 0.0f : std::max(b->mass, 1e-7f);
+            btVector3 inertia(0, 0, 0);
+            if (m > 0 && bi->compound->getNumChildShapes() > 0)
+                bi->compound->calculateLocalInertia(m, inertia);
+            rb->setMassProps(m, inertia);
+            rb->updateInertiaTensor();
+            int flags = rb->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+            if (b->isKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+            rb->setCollisionFlags(flags);
+            rb->forceActivationState(b->isKinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+            bi->mass = b->mass;
+            bi->kinematic = b->isKinematic;
+            readd = true;
+        }
+        if (b->useGravity != bi->useGravity || readd) {
+            int flags = rb->getFlags() & ~BT_DISABLE_WORLD_GRAVITY;
+            if (!b->useGravity) flags |= BT_DISABLE_WORLD_GRAVITY;
+            rb->setFlags(flags);
+            rb->setGravity(b->useGravity ? toBt(worldGravity()) : btVector3(0, 0, 0));
+            bi->useGravity = b->useGravity;
+        }
+        if (b->freezeRotation != bi->freezeRotation || readd) {
+            rb->setAngularFactor(b->freezeRotation ? 0.0f : 1.0f);
+            bi->freezeRotation = b->freezeRotation;
+        }
+        if (readd || !bi->inWorld) {
+            if (bi->inWorld) I.world.removeRigidBody(rb);
+            const bool hasShape = bi->compound->getNumChildShapes() > 0;
+            if (hasShape) {
+                const int group = b->isKinematic ? kGroupStatic | kGroupDefault : kGroupDefault;
+                I.world.addRigidBody(rb, group, btBroadphaseProxy::AllFilter ^ kGroupTrigger);
+            } else {
+                // A body without colliders still moves: it is stepped but touches nothing.
+                I.world.addRigidBody(rb, kGroupDefault, 0);
+            }
+            bi->inWorld = true;
+        }
+        const Transform& t = b->transform();
+        const Vec3 p = t.position();
+        const Quat q = t.rotation();
+        if (p != bi->lastPos || q != bi->lastRot) {
+            const btTransform tr = toBt(p, q);
+            rb->setWorldTransform(tr);
+            rb->setInterpolationWorldTransform(tr);
+            if (!b->isKinematic) rb->activate(true);
+            I.world.updateSingleAabb(rb);
+            bi->lastPos = p;
+            bi->lastRot = q;
+        }
+    }
+
+    // 3. Colliders with their own object (static, triggers) follow their transforms.
+    if (Transform::changeEpoch() != I.syncedEpoch) {
+        for (Collider* c : I.colliders) {
+            auto* ci = c->impl();
+            if (!ci || !ci->object) continue;
+            const Transform& t = c->transform();
+            if (t.position() != ci->lastPos || t.rotation() != ci->lastRot) {
+                if (t.lossyScale() != ci->lastScale) {
+                    I.dirty.insert(c);
+                    continue;
+                }
+                placeOwnObject(c);
+                I.world.updateSingleAabb(ci->object.get());
+            }
+        }
+        I.syncedEpoch = Transform::changeEpoch();
+        if (!I.dirty.empty()) sync();  // scaled colliders rebuild now
+    }
+}
+
+// --- stepping ---------------------------------------------------------------------------------------
+
+void PhysicsWorld::step(float dt) {
+    auto& I = *impl_;
+    if (dt <= 0) return;
+    sync();
+
+    for (RigidBody* b : I.bodies) b->impl()->prevPos = fromBt(b->impl()->rb->getWorldTransform().getOrigin());
+    I.world.stepSimulation(dt, 0, dt);
+
+    // Drag, then the new poses back to the transforms.
+    for (RigidBody* b : I.bodies) {
+        auto* bi = b->impl();
+        btRigidBody* rb = bi->rb.get();
+        if (b->isKinematic || !bi->inWorld) continue;
+        if (b->drag > 0) rb->setLinearVelocity(rb->getLinearVelocity() * std::max(0.0f, 1 - b->drag * dt));
+        if (b->angularDrag > 0)
+            rb->setAngularVelocity(rb->getAngularVelocity() * std::max(0.0f, 1 - b->angularDrag * dt));
+        const btTransform& tr = rb->getWorldTransform();
+        Transform& t = b->transform();
+        const Vec3 p = fromBt(tr.getOrigin());
+        const Quat q = glm::normalize(fromBt(tr.getRotation()));
+        if (p != bi->lastPos) t.setPosition(p);
+        if (b->freezeRotation == false && q != bi->lastRot) t.setRotation(q);
+        bi->lastPos = t.position();
+        bi->lastRot = t.rotation();
+        if (bi->lastPos != p || bi->lastRot != q) {
+            // Keep Bullet's exact pose; only the transform's view is rounded.
+            bi->lastPos = t.position();
+        }
+    }
+
+    // Fast bodies: sweep the path of this step so that nothing thin is passed through unseen.
+    std::map<std::pair<Collider*, Collider*>, Impl::Contact> swept;
+    std::set<std::pair<Collider*, Collider*>> sweptTriggers;
+    for (RigidBody* b : I.bodies) {
+        auto* bi = b->impl();
+        if (!b->continuousCollision || b->isKinematic || bi->children.empty()) continue;
+        const Vec3 from = bi->prevPos, to = b->transform().position();
+        const Vec3 d = to - from;
+        const float len = glm::length(d);
+        if (len < 1e-4f) continue;
+        AllRayHits hits(toBt(from), toBt(to), kAllLayers, true);
+        I.world.rayTest(hits.from, hits.to, hits);
+        const RaycastHit* nearest = nullptr;
+        for (auto& [c, h] : hits.hits) {
+            if (bodyOf(c) == b) continue;
+            if (I.ignored.count(ordered(c, bi->children.front()))) continue;
+            if (Physics::layerCollisionIgnored(c->object().layer(), b->object().layer())) continue;
+            if (c->isTrigger) {
+                if (!nearest || h.distance < nearest->distance)
+                    sweptTriggers.insert({c, bi->children.front()});
+                continue;
+            }
+            if (!nearest || h.distance < nearest->distance) nearest = &h;
+        }
+        if (nearest) {
+            // Stop at the surface, as if the contact had been found in time.
+            const Vec3 stop = nearest->point - d / len * 0.01f;
+            b->transform().setPosition(stop);
+            bi->rb->getWorldTransform().setOrigin(toBt(stop));
+            bi->lastPos = b->transform().position();
+            Impl::Contact contact;
+            contact.relativeVelocity = fromBt(bi->rb->getLinearVelocity());
+            contact.points.push_back({nearest->point, nearest->normal});
+            swept[ordered(bi->children.front(), nearest->collider)] = contact;
+            // Triggers beyond the stop point were not reached.
+            for (auto it = sweptTriggers.begin(); it != sweptTriggers.end();) {
+                auto h = hits.hits.find(it->first);
+                if (it->second == bi->children.front() && h != hits.hits.end() &&
+                    h->second.distance > nearest->distance)
+                    it = sweptTriggers.erase(it);
+                else
+                    ++it;
+            }
+        }
+    }
+    sync();
+
+    // Touching pairs from the contact manifolds.
+    std::map<std::pair<Collider*, Collider*>, Impl::Contact> now = std::move(swept);
+    const int n = I.dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = I.dispatcher.getManifoldByIndexInternal(i);
+        const int points = m->getNumContacts();
+        for (int k = 0; k < points; ++k) {
+            const btManifoldPoint& pt = m->getContactPoint(k);
+            if (pt.getDistance() > 0.02f) continue;
+            Collider* a = colliderOf(m->getBody0(), pt.m_index0);
+            Collider* b = colliderOf(m->getBody1(), pt.m_index1);
+            if (!a || !b || a == b || a->isTrigger || b->isTrigger) continue;
+            auto key = ordered(a, b);
+            auto& c = now[key];
+            if (c.points.empty()) {
+                const Vec3 va = bodyOf(a) ? bodyOf(a)->velocity() : Vec3(0);
+                const Vec3 vb = bodyOf(b) ? bodyOf(b)->velocity() : Vec3(0);
+                c.relativeVelocity = key.first == a ? va - vb : vb - va;
+            }
+            // Normal from the second collider of the key towards the first.
+            Vec3 normal = fromBt(pt.m_normalWorldOnB);  // points from b towards a
+            if (key.first != a) normal = -normal;
+            c.points.push_back({fromBt(pt.getPositionWorldOnB()), normal});
+        }
+    }
+
+    // Overlapping triggers: every trigger object tests what it touches.
+    std::set<std::pair<Collider*, Collider*>> overlaps = std::move(sweptTriggers);
+    for (Collider* t : I.colliders) {
+        auto* ti = t->impl();
+        if (!t->isTrigger || !ti || !ti->object) continue;
+        ContactCollector cb(ti->object.get(), kAllLayers);
+        I.world.contactTest(ti->object.get(), cb);
+        for (Collider* o : cb.found) {
+            if (o == t) continue;
+            if (bodyOf(o) && bodyOf(o) == bodyOf(t)) continue;
+            if (!bodyOf(o) && !bodyOf(t)) continue;  // two still colliders never meet
+            if (o->isTrigger && overlaps.count({o, t})) continue;
+            overlaps.insert({t, o});
+        }
+    }
+
+    // Enter and exit events, against the previous step.
+    struct Event {
+        Ref<Collider> a, b;
+        bool enter;
+        bool trigger;
+        Impl::Contact contact;
+    };
+    std::vector<Event> events;
+    for (auto& [key, c] : now)
+        if (!I.contacts.count(key)) events.push_back({key.first, key.second, true, false, c});
+    for (auto& [key, c] : I.contacts)
+        if (!now.count(key)) events.push_back({key.first, key.second, false, false, c});
+    for (auto& key : overlaps)
+        if (!I.triggers.count(key)) events.push_back({key.first, key.second, true, true, {}});
+    for (auto& key : I.triggers)
+        if (!overlaps.count(key)) events.push_back({key.first, key.second, false, true, {}});
+    I.contacts = std::move(now);
+    I.triggers = std::move(overlaps);
+
+    for (Event& e : events) {
+        Collider* a = e.a.get();
+        Collider* b = e.b.get();
+        if (!a || !b) continue;
+        SceneObject* ao = &a->object();
+        SceneObject* bo = &b->object();
+        RigidBody* ab = a->attachedRigidbody();
+        RigidBody* bb = b->attachedRigidbody();
+        if (e.trigger) {
+            Ref<SceneObject> aref(ao), bref(bo);
+            deliver(ao, ab ? &ab->object() : ao, [&](Component& c) {
+                if (!bref) return;
+                if (e.enter)
+                    c.onTriggerEnter(*bref.get());
+                else
+                    c.onTriggerExit(*bref.get());
+            });
+            deliver(bo, bb ? &bb->object() : bo, [&](Component& c) {
+                if (!aref) return;
+                if (e.enter)
+                    c.onTriggerEnter(*aref.get());
+                else
+                    c.onTriggerExit(*aref.get());
+            });
+            continue;
+        }
+        Collision forA{bo, b, bb, e.contact.relativeVelocity, e.contact.points};
+        Collision forB{ao, a, ab, -e.contact.relativeVelocity, e.contact.points};
+        for (auto& p : forB.contacts) p.normal = -p.normal;
+        deliver(ao, ab ? &ab->object() : ao, [&](Component& c) {
+            if (e.enter)
+                c.onCollisionEnter(forA);
+            else
+                c.onCollisionExit(forA);
+        });
+        if (!e.b) continue;
+        deliver(bo, bb ? &bb->object() : bo, [&](Component& c) {
+            if (e.enter)
+                c.onCollisionEnter(forB);
+            else
+                c.onCollisionExit(forB);
+        });
+    }
+}
+
+// --- queries ----------------------------------------------------------------------------------------
+
+std::vector<RaycastHit> PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                                 int mask) {
+    std::vector<RaycastHit> out;
+    const float dl = glm::length(direction);
+    if (dl <= 0 || !(maxDistance > 0)) return out;
+    sync();
+    const float reach = std::isfinite(maxDistance) ? maxDistance : 1e6f;
+    const Vec3 dir = direction / dl;
+    AllRayHits cb(toBt(origin), toBt(origin + dir * reach), mask, false);
+    impl_->world.rayTest(cb.from, cb.to, cb);
+    for (auto& [c, h] : cb.hits) out.push_back(h);
+    std::sort(out.begin(), out.end(),
+              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    return out;
+}
+
+bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
+                           int mask) {
+    auto all = raycastAll(origin, direction, maxDistance, mask);
+    if (all.empty()) return false;
+    hit = all.front();
+    return true;
+}
+
+std::vector<Collider*> PhysicsWorld::overlapSphere(const Vec3& center, float radius, int mask) {
+    sync();
+    btSphereShape sphere(std::max(radius, 1e-4f));
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
+    ContactCollector cb(&probe, mask);
+    impl_->world.contactTest(&probe, cb);
+    return cb.found;
+}
 
 }  // namespace engine

@@ -1,10 +1,21 @@
 #pragma once
 // The physics world of one scene (Bullet-backed). The scene owns it; rigid bodies and colliders
-// register with it. step() runs one fixed step: it reads poses that game code changed, simulates,
-// writes dynamic bodies back to their transforms and delivers collision and trigger events.
+// register with it when they are switched on and leave when switched off or removed.
+//
+// step() runs one fixed step: it reads poses that game code changed, simulates, writes dynamic bodies
+// back to their transforms and delivers collision and trigger events. Queries first bring Bullet up to
+// date with the transforms, so a transform moved by game code is seen in the same frame.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/physics/Physics.h"
+
 namespace engine {
 
 class Scene;
+class Collider;
+class RigidBody;
 
 class PhysicsWorld {
   public:
@@ -13,10 +24,34 @@ class PhysicsWorld {
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
+    // The world the static queries use: the running engine's scene, else the newest live world.
+    static PhysicsWorld* current();
+
     void step(float dt);
+
+    // Queries (see Physics.h).
+    bool raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance, int mask);
+    std::vector<RaycastHit> raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                       int mask);
+    std::vector<Collider*> overlapSphere(const Vec3& center, float radius, int mask);
+    void ignoreCollision(Collider* a, Collider* b, bool ignore);
+
+    // Brings Bullet's poses and shapes up to date with the scene (cheap when nothing moved).
+    void sync();
+
+    // Component side.
+    void addBody(RigidBody* b);
+    void removeBody(RigidBody* b);
+    void addCollider(Collider* c);
+    void removeCollider(Collider* c);
+    void colliderChanged(Collider* c);
+
+    struct Impl;
+    Impl& impl() { return *impl_; }
 
   private:
     Scene& scene_;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace engine

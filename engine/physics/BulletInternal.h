@@ -1,0 +1,100 @@
+#pragma once
+// Bullet-side state of bodies, colliders and the world (physics sources only).
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+
+namespace engine {
+
+// Collision filter groups: triggers only pair with queries, never with the dynamics.
+inline constexpr int kGroupDefault = btBroadphaseProxy::DefaultFilter;
+inline constexpr int kGroupStatic = btBroadphaseProxy::StaticFilter;
+inline constexpr int kGroupTrigger = 1 << 6;
+inline constexpr int kGroupQuery = 1 << 7;
+
+// What a btCollisionObject's user index says it is.
+enum class OwnerKind : int { None = 0, Collider = 1, Body = 2 };
+
+inline btVector3 toBt(const Vec3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+inline Vec3 fromBt(const btVector3& v) {
+    return Vec3(v.x(), v.y(), v.z());
+}
+inline btQuaternion toBt(const Quat& q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline Quat fromBt(const btQuaternion& q) {
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
+inline btTransform toBt(const Vec3& p, const Quat& q) {
+    return btTransform(toBt(q), toBt(p));
+}
+
+struct Collider::Impl {
+    PhysicsWorld* world = nullptr;
+    std::unique_ptr<btCollisionShape> shape;  // scaled by the object's world scale
+    std::unique_ptr<btTriangleMesh> triangles;
+    std::unique_ptr<btCollisionShape> meshInner;  // the unscaled mesh under a scaled wrapper
+    std::vector<float> heightData;
+    Vec3 shapeOffset{0};  // from the collider's centre to the Bullet shape's origin (height fields)
+    // Own collision object when static or a trigger.
+    std::unique_ptr<btCollisionObject> object;
+    RigidBody* body = nullptr;  // when part of a body's compound shape
+    int childIndex = -1;
+    Vec3 lastPos{NAN}, lastScale{NAN};
+    Quat lastRot{1, 0, 0, 0};
+    bool built = false;
+};
+
+struct RigidBody::Impl {
+    PhysicsWorld* world = nullptr;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> rb;
+    std::vector<Collider*> children;  // by compound child index
+    Vec3 lastPos{NAN};
+    Quat lastRot{1, 0, 0, 0};
+    Vec3 prevPos{0};
+    // Settings last given to Bullet.
+    float mass = -1;
+    bool useGravity = true, kinematic = false, freezeRotation = false, inWorld = false;
+    bool shapeDirty = true;
+};
+
+struct PhysicsWorld::Impl {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    std::unique_ptr<btOverlapFilterCallback> filter;
+
+    std::vector<RigidBody*> bodies;
+    std::vector<Collider*> colliders;
+    std::set<Collider*> dirty;
+    std::set<std::pair<Collider*, Collider*>> ignored;  // ordered pairs (smaller pointer first)
+
+    struct Contact {
+        Vec3 relativeVelocity{0};
+        std::vector<ContactPoint> points;  // normals point from second towards first
+    };
+    std::map<std::pair<Collider*, Collider*>, Contact> contacts;  // this step's touching pairs
+    std::set<std::pair<Collider*, Collider*>> triggers;           // (trigger, other)
+    std::uint64_t syncedEpoch = ~std::uint64_t(0);
+};
+
+// The collider a hit on `obj` (child `index` of a compound) belongs to.
+Collider* colliderOf(const btCollisionObject* obj, int index);
+// Layer of the object a collider sits on.
+int colliderLayer(const Collider* c);
+
+}  // namespace engine

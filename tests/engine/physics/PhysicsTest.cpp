@@ -1,0 +1,259 @@
+// Rigid bodies, colliders, events and queries on tiny real scenes stepped through the engine.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
+
+namespace {
+
+using engine::Vec3;
+
+// Records the contact and trigger events its object hears.
+class Ears : public engine::Component {
+    ENGINE_COMPONENT(Ears)
+  public:
+    std::vector<std::string> heard;
+    void onCollisionEnter(const engine::Collision& c) override {
+        heard.push_back("enter " + c.other->name());
+    }
+    void onCollisionExit(const engine::Collision& c) override { heard.push_back("exit " + c.other->name()); }
+    void onTriggerEnter(engine::SceneObject& o) override { heard.push_back("trigger " + o.name()); }
+    void onTriggerExit(engine::SceneObject& o) override { heard.push_back("untrigger " + o.name()); }
+    int count(const std::string& what) const { return int(std::count(heard.begin(), heard.end(), what)); }
+};
+ENGINE_DEFINE_COMPONENT(Ears, t) {}
+
+class PhysicsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::Log::clearErrors();
+        engine::Log::setPrintLevel(engine::LogLevel::Error);
+        engine::Time::setTimeScale(1);
+    }
+    engine::SceneObject& box(const std::string& name, const Vec3& pos, const Vec3& size,
+                             bool trigger = false) {
+        auto& o = engine.scene().create(name);
+        o.transform().setPosition(pos);
+        auto* b = o.addComponent<engine::BoxCollider>();
+        b->size = size;
+        b->isTrigger = trigger;
+        return o;
+    }
+    engine::RigidBody* ball(engine::SceneObject& o, float radius = 0.5f) {
+        o.addComponent<engine::SphereCollider>()->radius = radius;
+        return o.addComponent<engine::RigidBody>();
+    }
+    void steps(int n) {
+        for (int i = 0; i < n; ++i) engine.frame(0.02f);
+    }
+    engine::Engine engine;
+};
+
+TEST_F(PhysicsTest, ForcesFollowTheirModesAndGravityCanBeSwitchedOff) {
+    auto& o = engine.scene().create("Body");
+    auto* body = ball(o);
+    body->useGravity = false;
+    body->mass = 2;
+    steps(1);
+    body->addForce(Vec3(10, 0, 0));  // continuous: F / m over one step
+    steps(1);
+    EXPECT_NEAR(body->velocity().x, 10.0f / 2 * 0.02f, 1e-5f);
+    body->addForce(Vec3(0, 4, 0), engine::ForceMode::Impulse);
+    EXPECT_NEAR(body->velocity().y, 2.0f, 1e-5f);
+    body->addForce(Vec3(0, 0, 3), engine::ForceMode::VelocityChange);
+    EXPECT_NEAR(body->velocity().z, 3.0f, 1e-5f);
+    steps(1);  // the continuous force acted once only
+    EXPECT_NEAR(body->velocity().x, 0.1f, 1e-5f);
+
+    auto& f = engine.scene().create("Faller");
+    auto* falling = ball(f);
+    f.transform().setPosition(Vec3(20, 100, 0));
+    steps(50);
+    EXPECT_NEAR(falling->velocity().y, -9.81f, 0.05f);
+    EXPECT_LT(f.transform().position().y, 96.0f);
+}
+
+TEST_F(PhysicsTest, NoStepAtTimeScaleZero) {
+    auto& o = engine.scene().create("Body");
+    ball(o);
+    o.transform().setPosition(Vec3(0, 50, 0));
+    steps(1);
+    engine::Time::setTimeScale(0);
+    const Vec3 before = o.transform().position();
+    steps(10);
+    EXPECT_EQ(o.transform().position(), before);
+}
+
+TEST_F(PhysicsTest, ContactsReportEnterOnceThenExitWithTheOtherObject) {
+    box("Ground", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
+    auto& o = engine.scene().create("Ball");
+    o.transform().setPosition(Vec3(0, 1.5f, 0));
+    auto* body = ball(o);
+    auto* ears = o.addComponent<Ears>();
+    auto* groundEars = engine.scene().find("Ground")->addComponent<Ears>();
+    steps(60);
+    EXPECT_EQ(ears->count("enter Ground"), 1);
+    EXPECT_EQ(groundEars->count("enter Ball"), 1);
+    EXPECT_NEAR(o.transform().position().y, 0.5f, 0.05f);  // resting on the ground
+    body->useGravity = false;
+    body->setVelocity(Vec3(0, 5, 0));
+    steps(20);
+    EXPECT_EQ(ears->count("exit Ground"), 1);
+}
+
+TEST_F(PhysicsTest, TriggersReportBothSidesAndDoNotPush) {
+    box("Water", Vec3(0, 0, 0), Vec3(10, 2, 10), true);
+    auto* water = engine.scene().find("Water")->addComponent<Ears>();
+    auto& o = engine.scene().create("Rock");
+    o.transform().setPosition(Vec3(0, 4, 0));
+    ball(o);
+    auto* ears = o.addComponent<Ears>();
+    steps(80);
+    EXPECT_EQ(water->count("trigger Rock"), 1);
+    EXPECT_EQ(ears->count("trigger Water"), 1);
+    EXPECT_LT(o.transform().position().y, -2.0f);  // fell through
+    EXPECT_EQ(water->count("untrigger Rock"), 1);
+}
+
+TEST_F(PhysicsTest, FastBodiesDoNotPassThroughThinWalls) {
+    box("Wall", Vec3(0, 0, 30), Vec3(10, 10, 0.2f));
+    auto& o = engine.scene().create("bullet_normal(Clone)");
+    auto* body = ball(o, 0.1f);
+    body->useGravity = false;
+    body->continuousCollision = true;
+    auto* ears = o.addComponent<Ears>();
+    steps(1);
+    body->setVelocity(Vec3(0, 0, 600));  // 12 units a step
+    steps(10);
+    EXPECT_EQ(ears->count("enter Wall"), 1);
+    EXPECT_LT(o.transform().position().z, 30.0f);
+}
+
+TEST_F(PhysicsTest, ChildCollidersAreReportedByTheirOwnObject) {
+    auto& enemy = engine.scene().create("Enemy");
+    enemy.transform().setPosition(Vec3(0, 10, 20));
+    auto* body = enemy.addComponent<engine::RigidBody>();
+    body->useGravity = false;
+    auto& hull = engine.scene().create("HelicopterEnemy", &enemy);
+    hull.addComponent<engine::BoxCollider>()->size = Vec3(2, 2, 2);
+    auto& tail = engine.scene().create("Tail", &enemy);
+    tail.transform().setLocalPosition(Vec3(0, 0, 4));
+    tail.addComponent<engine::BoxCollider>()->size = Vec3(1, 1, 2);
+    steps(1);
+
+    engine::RaycastHit hit;
+    ASSERT_TRUE(engine::Physics::raycast(Vec3(0, 10, 0), Vec3(0, 0, 1), hit));
+    EXPECT_EQ(hit.object, &hull);
+    EXPECT_EQ(hit.rigidbody, body);
+    EXPECT_NEAR(hit.distance, 19.0f, 1e-3f);
+    ASSERT_TRUE(engine::Physics::raycast(Vec3(0, 10, 40), Vec3(0, 0, -1), hit));
+    EXPECT_EQ(hit.object, &tail);
+    auto all = engine::Physics::raycastAll(Vec3(0, 10, 0), Vec3(0, 0, 1), 100);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].object, &hull);
+    EXPECT_EQ(all[1].object, &tail);
+
+    // A shot that hits the hull hears the hull's name; the hull's body object hears it too.
+    auto* bodyEars = enemy.addComponent<Ears>();
+    auto& shot = engine.scene().create("Shot");
+    shot.transform().setPosition(Vec3(0, 10, 15));
+    auto* sb = ball(shot, 0.2f);
+    sb->useGravity = false;
+    auto* shotEars = shot.addComponent<Ears>();
+    steps(1);
+    sb->setVelocity(Vec3(0, 0, 50));
+    steps(10);
+    EXPECT_EQ(shotEars->count("enter HelicopterEnemy"), 1);
+    EXPECT_EQ(bodyEars->count("enter Shot"), 1);
+}
+
+TEST_F(PhysicsTest, QueriesSeeTransformsMovedThisFrameAndHonourLayers) {
+    auto& target = box("Target", Vec3(0, 0, 10), Vec3(2, 2, 2));
+    auto& ghost = box("Ghost", Vec3(0, 0, 5), Vec3(2, 2, 2));
+    ghost.setLayer(engine::Layers::index("Ignore Raycast"));
+    steps(1);
+    engine::RaycastHit hit;
+    ASSERT_TRUE(engine::Physics::raycast(Vec3(0), Vec3(0, 0, 1), hit));
+    EXPECT_EQ(hit.object, &target);  // default casts skip "Ignore Raycast"
+    EXPECT_EQ(engine::Physics::raycastAll(Vec3(0), Vec3(0, 0, 1), 100, engine::kAllLayers).size(), 2u);
+    EXPECT_FALSE(engine::Physics::raycast(Vec3(0), Vec3(0, 0, 1), 100, 1 << 8));  // only "Player"
+
+    target.transform().setPosition(Vec3(50, 0, 10));  // moved by game code, no step since
+    EXPECT_FALSE(engine::Physics::linecast(Vec3(0), Vec3(0, 0, 20)));
+    EXPECT_TRUE(engine::Physics::linecast(Vec3(50, 0, 0), Vec3(50, 0, 20)));
+
+    auto near = engine::Physics::overlapSphere(Vec3(50, 0, 11.5f), 1.0f);
+    ASSERT_EQ(near.size(), 1u);
+    EXPECT_EQ(&near[0]->object(), &target);
+    EXPECT_TRUE(engine::Physics::overlapSphere(Vec3(50, 0, 14), 1.0f).empty());
+}
+
+TEST_F(PhysicsTest, IgnoredPairsNeverTouch) {
+    box("Ground", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
+    auto& o = engine.scene().create("Ball");
+    o.transform().setPosition(Vec3(0, 2, 0));
+    ball(o);
+    auto* ears = o.addComponent<Ears>();
+    steps(1);
+    engine::Physics::ignoreCollision(o.getComponent<engine::Collider>(),
+                                     engine.scene().find("Ground")->getComponent<engine::Collider>());
+    steps(60);
+    EXPECT_TRUE(ears->heard.empty());
+    EXPECT_LT(o.transform().position().y, -1.0f);
+}
+
+TEST_F(PhysicsTest, HeightFieldsStandWhereTheirSamplesSay) {
+    auto& t = engine.scene().create("Terrain");
+    t.transform().setPosition(Vec3(-50, 0, -50));
+    auto* hf = t.addComponent<engine::HeightFieldCollider>();
+    std::vector<float> h(11 * 11);
+    for (int r = 0; r < 11; ++r)
+        for (int c = 0; c < 11; ++c) h[std::size_t(r * 11 + c)] = float(c);  // rises towards +x
+    hf->setHeights(11, 11, 10, h);
+    steps(1);
+    engine::RaycastHit hit;
+    ASSERT_TRUE(engine::Physics::raycast(Vec3(0, 100, 0), Vec3(0, -1, 0), hit));
+    EXPECT_NEAR(hit.point.y, 5.0f, 1e-3f);  // x = 0 is 50 units, five samples, in
+    EXPECT_EQ(hit.object, &t);
+    ASSERT_TRUE(engine::Physics::raycast(Vec3(-45, 100, 0), Vec3(0, -1, 0), hit));
+    EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);
+    EXPECT_NEAR(hf->heightAt(55, 0), 5.5f, 1e-4f);
+}
+
+TEST_F(PhysicsTest, ExplosionsPushAwayWithinTheirRadiusOnly) {
+    auto& nearObj = engine.scene().create("Near");
+    nearObj.transform().setPosition(Vec3(2, 0, 0));
+    auto* nearBody = ball(nearObj);
+    auto& farObj = engine.scene().create("Far");
+    farObj.transform().setPosition(Vec3(20, 0, 0));
+    auto* farBody = ball(farObj);
+    for (auto* b : {nearBody, farBody}) b->useGravity = false;
+    steps(1);
+    for (auto* b : {nearBody, farBody}) b->addExplosionForce(100, Vec3(0), 10, 0, engine::ForceMode::Impulse);
+    EXPECT_NEAR(nearBody->velocity().x, 80.0f, 1e-3f);  // 100 * (1 - 2 / 10)
+    EXPECT_EQ(farBody->velocity(), Vec3(0));
+}
+
+TEST_F(PhysicsTest, RemovedAndSwitchedOffCollidersLeaveTheWorld) {
+    auto& wall = box("Wall", Vec3(0, 0, 10), Vec3(4, 4, 1));
+    steps(1);
+    EXPECT_TRUE(engine::Physics::raycast(Vec3(0), Vec3(0, 0, 1)));
+    wall.setActive(false);
+    EXPECT_FALSE(engine::Physics::raycast(Vec3(0), Vec3(0, 0, 1)));
+    wall.setActive(true);
+    EXPECT_TRUE(engine::Physics::raycast(Vec3(0), Vec3(0, 0, 1)));
+    engine.scene().destroy(&wall);
+    steps(1);
+    EXPECT_FALSE(engine::Physics::raycast(Vec3(0), Vec3(0, 0, 1)));
+}
+
+}  // namespace

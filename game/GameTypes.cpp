@@ -6,6 +6,8 @@
 #include "game/player/CameraSmoothFollow.h"
 #include "game/player/FlightView.h"
 #include "game/ui/AdScript.h"
+#include "game/ui/FramesPerSecond.h"
+#include "game/ui/GuiScale.h"
 #include "game/weapons/WeaponLauncher.h"
 
 namespace game {
@@ -21,6 +23,8 @@ void registerGameComponents() {
     r.add(WeaponLauncher::staticType());
     // ui
     r.add(AdScript::staticType());
+    r.add(FramesPerSecond::staticType());
+    r.add(GuiScale::staticType());
 }
 
 }  // namespace game

@@ -25,6 +25,9 @@ class Time {
     static long frameCount() { return s.frameCount; }
     static long fixedStepCount() { return s.fixedSteps; }
     static bool inFixedStep() { return s.inFixedStep; }
+    // Frames per second the windowed loop aims for (-1: no limit of its own).
+    static int targetFrameRate() { return targetFrameRate_; }
+    static void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
 
     // Engine side.
     using State = TimeState;
@@ -33,6 +36,7 @@ class Time {
 
   private:
     static inline State s{};
+    static inline int targetFrameRate_ = -1;
 };
 
 // Screen size in pixels and orientation, as the game reads them.

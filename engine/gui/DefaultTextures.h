@@ -1,0 +1,16 @@
+#pragma once
+// The engine's own textures, drawn in code at start-up into the TextureLibrary:
+//   "white", "circle", "ring", "crosshair", "lockon", "lockon_locked", "healthbar_bg", "healthbar_fill",
+//   "hit_overlay", "pause", "button", "button_round", "panel", and the icons "icon_gun", "icon_rocket",
+//   "icon_missile", "icon_pause", "icon_play", "icon_back", "icon_lock", "icon_sound_on",
+//   "icon_sound_off", "icon_music_on", "icon_music_off".
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Adds every texture above that the library does not hold yet (textures already there are kept).
+void makeDefaultTextures();
+const std::vector<std::string>& defaultTextureNames();
+
+}  // namespace engine

@@ -1,0 +1,272 @@
+#include "engine/gui/Font.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/Log.h"
+#include "engine/gui/BlockFont.h"
+
+// The one place the TrueType rasteriser is compiled; static so that it cannot clash with anyone else's.
+#define STBTT_STATIC
+#define STB_TRUETYPE_IMPLEMENTATION
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
+#include <stb_truetype.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace engine {
+
+namespace {
+
+constexpr int kGlyphCount = static_cast<int>(GlyphAtlas::kLast - GlyphAtlas::kFirst + 1);
+
+std::vector<unsigned char> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool validFont(const std::vector<unsigned char>& data) {
+    if (data.empty()) return false;
+    stbtt_fontinfo info;
+    const int offset = stbtt_GetFontOffsetForIndex(data.data(), 0);
+    return offset >= 0 && stbtt_InitFont(&info, data.data(), offset) != 0;
+}
+
+}  // namespace
+
+std::u32string decodeUtf8(std::string_view s) {
+    std::u32string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        int extra = 0;
+        char32_t cp = 0;
+        if (c < 0x80) {
+            cp = c;
+        } else if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            extra = 1;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            extra = 2;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07;
+            extra = 3;
+        } else {
+            out.push_back(U'?');
+            ++i;
+            continue;
+        }
+        bool ok = true;
+        for (int k = 1; ok && k <= extra; ++k) {
+            if (i + k >= s.size()) {
+                ok = false;
+                break;
+            }
+            const auto cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (!ok) {
+            out.push_back(U'?');
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return out;
+}
+
+const GlyphAtlas::Glyph& GlyphAtlas::glyph(char32_t cp) const {
+    if (cp < kFirst || cp > kLast) cp = U'?';
+    return glyphs[cp - kFirst];
+}
+
+Font& Font::get(FontFace face) {
+    auto candidates = [](const char* file) {
+        std::vector<std::string> c;
+#ifdef ROTOR_SOURCE_CONTENT_DIR
+        c.push_back(std::string(ROTOR_SOURCE_CONTENT_DIR) + "/fonts/" + file);
+#endif
+        c.push_back(std::string("/usr/share/fonts/truetype/dejavu/") + file);
+        return c;
+    };
+    if (face == FontFace::Bold) {
+        static Font bold(candidates("DejaVuSans-Bold.ttf"), "DejaVuSans-Bold");
+        return bold;
+    }
+    static Font regular(candidates("DejaVuSans.ttf"), "DejaVuSans");
+    return regular;
+}
+
+Font::Font(const std::vector<std::string>& candidates, std::string name) : name_(std::move(name)) {
+    for (const std::string& path : candidates) {
+        auto data = readFile(path);
+        if (validFont(data)) {
+            data_ = std::move(data);
+            source_ = path;
+            return;
+        }
+    }
+    source_ = "built-in block font";
+    Log::warning("font " + name_ + " not found; text uses the built-in block font");
+}
+
+const GlyphAtlas& Font::atlas(int pixelSize) {
+    pixelSize = std::clamp(pixelSize, kMinSize, kMaxSize);
+    auto it = atlases_.find(pixelSize);
+    if (it != atlases_.end()) return *it->second;
+    std::unique_ptr<GlyphAtlas> a = builtIn() ? nullptr : bakeTrueType(pixelSize);
+    if (!a) a = bakeBlock(pixelSize);
+    return *atlases_.emplace(pixelSize, std::move(a)).first->second;
+}
+
+std::unique_ptr<GlyphAtlas> Font::bakeTrueType(int pixelSize) {
+    stbtt_fontinfo info;
+    const int offset = stbtt_GetFontOffsetForIndex(data_.data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&info, data_.data(), offset)) return nullptr;
+    std::vector<stbtt_packedchar> chars(kGlyphCount);
+    std::vector<unsigned char> coverage;
+    int side = 64;
+    for (;; side *= 2) {
+        if (side > 4096) return nullptr;
+        coverage.assign(static_cast<std::size_t>(side) * side, 0);
+        stbtt_pack_context pc;
+        if (!stbtt_PackBegin(&pc, coverage.data(), side, side, 0, 1, nullptr)) return nullptr;
+        const int ok = stbtt_PackFontRange(&pc, data_.data(), 0, static_cast<float>(pixelSize),
+                                           static_cast<int>(GlyphAtlas::kFirst), kGlyphCount, chars.data());
+        stbtt_PackEnd(&pc);
+        if (ok) break;
+    }
+    auto a = std::make_unique<GlyphAtlas>();
+    a->pixelSize = pixelSize;
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
+    const float scale = stbtt_ScaleForPixelHeight(&info, static_cast<float>(pixelSize));
+    a->ascent = std::round(ascent * scale);
+    a->lineHeight = std::round((ascent - descent + gap) * scale);
+    std::vector<std::uint8_t> rgba(coverage.size() * 4);
+    for (std::size_t i = 0; i < coverage.size(); ++i) {
+        rgba[i * 4 + 0] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = 255;
+        rgba[i * 4 + 3] = coverage[i];
+    }
+    a->texture = std::make_shared<Texture>("font:" + name_ + ":" + std::to_string(pixelSize), side, side,
+                                           std::move(rgba));
+    a->glyphs.resize(kGlyphCount);
+    for (int i = 0; i < kGlyphCount; ++i) {
+        float x = 0, y = 0;
+        stbtt_aligned_quad q;
+        stbtt_GetPackedQuad(chars.data(), side, side, i, &x, &y, &q, 1);
+        GlyphAtlas::Glyph& g = a->glyphs[i];
+        g = {q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1, chars[i].xadvance, false};
+        g.visible = q.x1 > q.x0 && q.y1 > q.y0;
+    }
+    return a;
+}
+
+std::unique_ptr<GlyphAtlas> Font::bakeBlock(int pixelSize) {
+    using namespace blockfont;
+    // One cell per ASCII character, 16 per row, one pixel apart; drawn scaled with nearest filtering.
+    constexpr int cellW = kGlyphWidth + 1, cellH = kGlyphHeight + 1, cols = 16, rowsN = 6;
+    const int w = cols * cellW, h = rowsN * cellH;
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4, 0);
+    auto a = std::make_unique<GlyphAtlas>();
+    a->pixelSize = pixelSize;
+    const float unit = std::max(1.0f, std::round(pixelSize / 8.0f));
+    a->ascent = kGlyphHeight * unit + unit;
+    a->lineHeight = (kGlyphHeight + 3) * unit;
+    a->glyphs.resize(kGlyphCount);
+    for (char32_t cp = GlyphAtlas::kFirst; cp <= GlyphAtlas::kLast; ++cp) {
+        GlyphAtlas::Glyph& g = a->glyphs[cp - GlyphAtlas::kFirst];
+        g.advance = cellW * unit;
+        const unsigned char* bits = rows(cp);
+        // Characters the block font lacks share the hollow box in the last cell.
+        const int cell = bits ? static_cast<int>(cp - 32) : cols * rowsN - 1;
+        if (cp == U' ') continue;
+        const int cx = (cell % cols) * cellW, cy = (cell / cols) * cellH;
+        g.x0 = 0;
+        g.y0 = -kGlyphHeight * unit;
+        g.x1 = kGlyphWidth * unit;
+        g.y1 = 0;
+        g.u0 = static_cast<float>(cx) / w;
+        g.v0 = static_cast<float>(cy) / h;
+        g.u1 = static_cast<float>(cx + kGlyphWidth) / w;
+        g.v1 = static_cast<float>(cy + kGlyphHeight) / h;
+        g.visible = true;
+    }
+    auto plot = [&](int cell, int x, int y) {
+        const int px = (cell % cols) * cellW + x, py = (cell / cols) * cellH + y;
+        std::uint8_t* p = &rgba[(static_cast<std::size_t>(py) * w + px) * 4];
+        p[0] = p[1] = p[2] = p[3] = 255;
+    };
+    for (char32_t cp = 33; cp < 127; ++cp) {
+        const unsigned char* bits = rows(cp);
+        if (!bits) continue;
+        for (int y = 0; y < kGlyphHeight; ++y)
+            for (int x = 0; x < kGlyphWidth; ++x)
+                if (bits[y] & (1u << (kGlyphWidth - 1 - x))) plot(static_cast<int>(cp - 32), x, y);
+    }
+    const int box = cols * rowsN - 1;
+    for (int y = 0; y < kGlyphHeight; ++y)
+        for (int x = 0; x < kGlyphWidth; ++x)
+            if (x == 0 || y == 0 || x == kGlyphWidth - 1 || y == kGlyphHeight - 1) plot(box, x, y);
+    a->texture = std::make_shared<Texture>("font:block:" + std::to_string(pixelSize), w, h, std::move(rgba));
+    a->texture->filterNearest = true;
+    return a;
+}
+
+float Font::lineHeight(int pixelSize) {
+    return atlas(pixelSize).lineHeight;
+}
+
+float Font::lineWidth(std::string_view line, int pixelSize) {
+    const GlyphAtlas& a = atlas(pixelSize);
+    float w = 0;
+    for (char32_t cp : decodeUtf8(line)) w += a.glyph(cp).advance;
+    return std::round(w);
+}
+
+Vec2 Font::measure(std::string_view text, int pixelSize) {
+    if (text.empty()) return {0, 0};
+    float width = 0;
+    int lines = 0;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t nl = text.find('\n', start);
+        const std::string_view line = text.substr(start, nl == std::string_view::npos ? nl : nl - start);
+        width = std::max(width, lineWidth(line, pixelSize));
+        ++lines;
+        if (nl == std::string_view::npos) break;
+        start = nl + 1;
+    }
+    return {width, lines * lineHeight(pixelSize)};
+}
+
+void Font::drawLine(Draw2D& d, std::string_view line, Vec2 topLeft, int pixelSize, const Vec4& colour) {
+    const GlyphAtlas& a = atlas(pixelSize);
+    float pen = std::round(topLeft.x);
+    const float baseline = std::round(topLeft.y) + a.ascent;
+    for (char32_t cp : decodeUtf8(line)) {
+        const GlyphAtlas::Glyph& g = a.glyph(cp);
+        if (g.visible) {
+            const float x = std::round(pen) + g.x0;
+            d.image(*a.texture, Rect{x, baseline + g.y0, g.x1 - g.x0, g.y1 - g.y0}, colour,
+                    Rect{g.u0, g.v0, g.u1 - g.u0, g.v1 - g.v0}, 0);
+        }
+        pen += g.advance;
+    }
+}
+
+}  // namespace engine

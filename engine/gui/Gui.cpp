@@ -1,0 +1,74 @@
+#include "engine/gui/Gui.h"
+
+#include <set>
+#include <string_view>
+
+#include "engine/core/Log.h"
+#include "engine/gui/Font.h"
+
+namespace engine {
+
+namespace {
+
+int column(TextAnchor a) {
+    return static_cast<int>(a) % 3;  // 0 left, 1 centre, 2 right
+}
+int row(TextAnchor a) {
+    return static_cast<int>(a) / 3;  // 0 upper, 1 middle, 2 lower
+}
+
+}  // namespace
+
+void Gui::drawTexture(const Rect& r, const Texture& tex) {
+    Draw2D::current().image(tex, r, colour_);
+}
+
+void Gui::drawTexture(const Rect& r, const std::string& textureName) {
+    auto tex = TextureLibrary::instance().find(textureName);
+    if (!tex) {
+        static std::set<std::string> reported;
+        if (reported.insert(textureName).second) Log::warning("no texture named \"" + textureName + "\"");
+        return;
+    }
+    drawTexture(r, *tex);
+}
+
+void Gui::box(const Rect& r, const Vec4& c) {
+    Draw2D::current().rect(r, c * colour_);
+}
+
+void Gui::label(const Rect& r, const std::string& text, const GuiStyle& style) {
+    drawText(Draw2D::current(), text, r, fontSizeOf(style), style.alignment, style.textColour * colour_,
+             style.bold);
+}
+
+Vec2 Gui::measure(const std::string& text, const GuiStyle& style) {
+    return Font::get(style.bold ? FontFace::Bold : FontFace::Regular).measure(text, fontSizeOf(style));
+}
+
+void Gui::drawText(Draw2D& d, const std::string& text, const Rect& r, int pixelSize, TextAnchor anchor,
+                   const Vec4& colour, bool bold) {
+    if (text.empty() || colour.a <= 0) return;
+    Font& font = Font::get(bold ? FontFace::Bold : FontFace::Regular);
+    const Vec2 size = font.measure(text, pixelSize);
+    const float lh = font.lineHeight(pixelSize);
+    float top = r.y;
+    if (row(anchor) == 1) top = r.y + (r.h - size.y) * 0.5f;
+    if (row(anchor) == 2) top = r.y + r.h - size.y;
+    const std::string_view all(text);
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t nl = all.find('\n', start);
+        const std::string_view line = all.substr(start, nl == std::string_view::npos ? nl : nl - start);
+        const float w = font.lineWidth(line, pixelSize);
+        float left = r.x;
+        if (column(anchor) == 1) left = r.x + (r.w - w) * 0.5f;
+        if (column(anchor) == 2) left = r.x + r.w - w;
+        font.drawLine(d, line, {left, top}, pixelSize, colour);
+        top += lh;
+        if (nl == std::string_view::npos) break;
+        start = nl + 1;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#include "engine/input/InputRecorder.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/input/Input.h"
+
+namespace engine {
+
+bool InputRecorder::open(const std::string& path, std::string& error) {
+    auto f = std::make_unique<std::ofstream>(path, std::ios::binary | std::ios::trunc);
+    if (!*f) {
+        error = path + ": cannot write the input recording";
+        return false;
+    }
+    file_ = std::move(f);
+    out_ = file_.get();
+    return true;
+}
+
+void InputRecorder::recordFrame(long frame) {
+    if (!out_) return;
+    // Without a touch-control layer this frame, the controls read as at rest.
+    ControlState now;
+    if (const ControlState* c = Input::controls()) now = *c;
+
+    nlohmann::ordered_json line;
+    line["frame"] = frame;
+    nlohmann::ordered_json axes = nlohmann::ordered_json::object();
+    if (now.horizontal != horizontal_) axes["Horizontal"] = now.horizontal;
+    if (now.vertical != vertical_) axes["Vertical"] = now.vertical;
+    if (!axes.empty()) line["axes"] = axes;
+    if (now.zonesPressed != zones_) line["zones"] = now.zonesPressed;
+    if (!Input::keysReleased().empty()) line["keys"] = Input::keysReleased();
+    if (Input::pointerDown()) {
+        const Vec2 p = Input::pointerDownPosition();
+        line["pointer"] = {p.x, p.y};
+    }
+    horizontal_ = now.horizontal;
+    vertical_ = now.vertical;
+    zones_ = now.zonesPressed;
+    if (line.size() == 1) return;  // nothing but the frame: nothing changed
+
+    *out_ << line.dump() << '\n';
+    ++lines_;
+}
+
+void InputRecorder::flush() {
+    if (out_) out_->flush();
+}
+
+}  // namespace engine

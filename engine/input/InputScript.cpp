@@ -1,0 +1,217 @@
+#include "engine/input/InputScript.h"
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+
+namespace engine {
+
+namespace {
+
+using nlohmann::json;
+
+struct Resolvers {
+    std::vector<std::pair<std::string, InputScript::PressResolver>> list;
+};
+
+Resolvers& resolvers() {
+    static Resolvers r;
+    return r;
+}
+
+bool finiteNumber(const json& j, float& out) {
+    if (!j.is_number()) return false;
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max()) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
+bool wholeNumber(const json& j, long& out) {
+    if (!j.is_number_integer()) return false;
+    if (j.is_number_unsigned()) {
+        const auto u = j.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<long>::max())) return false;
+        out = static_cast<long>(u);
+        return true;
+    }
+    out = static_cast<long>(j.get<std::int64_t>());
+    return true;
+}
+
+// Reads one line's object; returns the problem, or an empty string when the line is good.
+std::string readLine(const json& j, InputScriptLine& line) {
+    if (!j.is_object()) return "expected an object like {\"frame\": 0, ...}";
+    if (!j.contains("frame")) return "missing \"frame\"";
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& key = it.key();
+        const json& v = it.value();
+        if (key == "frame") {
+            if (!wholeNumber(v, line.frame) || line.frame < 0) return "\"frame\" must be a whole number >= 0";
+        } else if (key == "axes") {
+            if (!v.is_object()) return "\"axes\" must be an object like {\"Horizontal\": 0.5}";
+            for (auto a = v.begin(); a != v.end(); ++a) {
+                if (a.key() != "Horizontal" && a.key() != "Vertical")
+                    return "unknown axis \"" + a.key() + "\" (axes are \"Horizontal\" and \"Vertical\")";
+                float f = 0;
+                if (!finiteNumber(a.value(), f) || f < -1 || f > 1)
+                    return "axis \"" + a.key() + "\" must be a number from -1 to 1";
+                line.axes[a.key()] = f;
+            }
+        } else if (key == "zones") {
+            if (!v.is_array()) return "\"zones\" must be an array of zone ids";
+            std::vector<int> zones;
+            for (const json& z : v) {
+                long id = 0;
+                if (!wholeNumber(z, id) || id < 0 || id > std::numeric_limits<int>::max())
+                    return "\"zones\" must hold whole numbers >= 0";
+                zones.push_back(static_cast<int>(id));
+            }
+            line.zones = std::move(zones);
+        } else if (key == "keys") {
+            if (!v.is_array()) return "\"keys\" must be an array of key names";
+            for (const json& k : v) {
+                if (!k.is_string() || k.get<std::string>().empty())
+                    return "\"keys\" must hold key names like \"Escape\"";
+                line.keys.push_back(k.get<std::string>());
+            }
+        } else if (key == "press") {
+            if (!v.is_string() || v.get<std::string>().empty())
+                return "\"press\" must be the name or path of an object";
+            line.press = v.get<std::string>();
+        } else if (key == "pointer") {
+            float x = 0, y = 0;
+            if (!v.is_array() || v.size() != 2 || !finiteNumber(v[0], x) || !finiteNumber(v[1], y))
+                return "\"pointer\" must be [x, y] in screen pixels";
+            line.pointer = Vec2(x, y);
+        } else {
+            return "unknown field \"" + key + "\"";
+        }
+    }
+    if (line.press && line.pointer) return "a line has either \"press\" or \"pointer\", not both";
+    return {};
+}
+
+std::string parseMessage(const std::exception& e) {
+    // nlohmann's messages start with "[json.exception....] "; the rest says what and where.
+    std::string m = e.what();
+    const auto close = m.find("] ");
+    if (m.rfind("[json.exception", 0) == 0 && close != std::string::npos) m = m.substr(close + 2);
+    return "not valid JSON: " + m;
+}
+
+}  // namespace
+
+std::optional<InputScript> InputScript::parse(std::string_view text, std::vector<std::string>& errors,
+                                              const std::string& source) {
+    InputScript script;
+    const std::size_t errorsBefore = errors.size();
+    int lineNumber = 0;
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view raw = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++lineNumber;
+        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+        if (raw.find_first_not_of(" \t") == std::string_view::npos) {
+            if (end == text.size()) break;
+            continue;
+        }
+        InputScriptLine line;
+        line.lineNumber = lineNumber;
+        std::string problem;
+        try {
+            problem = readLine(json::parse(raw), line);
+        } catch (const json::exception& e) {
+            problem = parseMessage(e);
+        }
+        if (!problem.empty())
+            errors.push_back(str(source, ":", lineNumber, ": ", problem));
+        else
+            script.lines_.push_back(std::move(line));
+        if (end == text.size()) break;
+    }
+    if (errors.size() != errorsBefore) return std::nullopt;
+    return script;
+}
+
+std::optional<InputScript> InputScript::load(const std::string& path, std::vector<std::string>& errors) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        errors.push_back(path + ": cannot read the input script");
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parse(text.str(), errors, path);
+}
+
+const std::string* InputScript::waitingFor() const {
+    if (waitingSince_ < 0 || finished()) return nullptr;
+    const auto& press = lines_[next_].press;
+    return press ? &*press : nullptr;
+}
+
+void InputScript::apply(long frame) {
+    bool pressedThisFrame = false;
+    while (next_ < lines_.size()) {
+        const InputScriptLine& line = lines_[next_];
+        if (line.frame > frame) break;
+        const bool presses = line.press || line.pointer;
+        if (presses && pressedThisFrame) break;  // one pointer press a frame
+        std::optional<Vec2> at = line.pointer;
+        if (line.press) {
+            at = resolvePress(*line.press);
+            if (!at) {
+                if (waitingSince_ < 0) waitingSince_ = frame;
+                if (!warned_ && frame - waitingSince_ >= kWaitWarningFrames) {
+                    Log::warning(str("input script line ", line.lineNumber, ": still waiting for \"",
+                                     *line.press, "\" to be shown"));
+                    warned_ = true;
+                }
+                break;
+            }
+        }
+        ScriptedControls& c = Input::scripted();
+        for (const auto& [name, value] : line.axes) c.axes[name] = value;
+        if (line.zones) c.zones = *line.zones;
+        for (const std::string& k : line.keys) Input::injectKeyUp(k);
+        if (at) {
+            Input::injectTap(*at);
+            pressedThisFrame = true;
+        }
+        ++next_;
+        waitingSince_ = -1;
+        warned_ = false;
+    }
+}
+
+void InputScript::addPressResolver(const std::string& owner, PressResolver resolver) {
+    auto& list = resolvers().list;
+    for (auto& [key, fn] : list)
+        if (key == owner) {
+            fn = std::move(resolver);
+            return;
+        }
+    list.emplace_back(owner, std::move(resolver));
+}
+
+void InputScript::removePressResolver(const std::string& owner) {
+    std::erase_if(resolvers().list, [&](const auto& p) { return p.first == owner; });
+}
+
+std::optional<Vec2> InputScript::resolvePress(const std::string& nameOrPath) {
+    for (const auto& [_, fn] : resolvers().list)
+        if (fn)
+            if (auto p = fn(nameOrPath)) return p;
+    return std::nullopt;
+}
+
+}  // namespace engine

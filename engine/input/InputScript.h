@@ -1,0 +1,74 @@
+#pragma once
+// A recorded or hand-written input session, replayed frame by frame (--replay).
+//
+// JSON Lines, one object per line; blank lines are skipped:
+//   {"frame": 120, "axes": {"Horizontal": 0.5, "Vertical": -1}, "zones": [0, 2], "keys": ["Escape"],
+//    "press": "UI Root/Camera/Pause", "pointer": [640, 360]}
+// - "frame" (required): the earliest frame the line applies in (frame 0 is the first).
+// - "axes": stick axes, kept until a later line changes them (only the axes named change).
+// - "zones": the touch-zone ids held from now on (replaces the held set; [] lets go of all).
+// - "keys": keys released in that frame (the back key is "Escape").
+// - "pointer": a press and release at a screen pixel (origin bottom left), through the real hit testing.
+// - "press": the same at the centre of the first shown object that matches this name or path; the line,
+//   and every line after it, waits until such an object is shown.
+// Lines apply in order. At most one pointer press (from "pointer" or "press") happens per frame: a later
+// line with a press moves on to the next frame.
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/Math.h"
+
+namespace engine {
+
+struct InputScriptLine {
+    int lineNumber = 0;  // 1-based, in the source text
+    long frame = 0;
+    std::map<std::string, float> axes;
+    std::optional<std::vector<int>> zones;
+    std::vector<std::string> keys;
+    std::optional<std::string> press;
+    std::optional<Vec2> pointer;
+};
+
+class InputScript {
+  public:
+    // The screen point (origin bottom left) of the first shown object matching a name or path, if any.
+    using PressResolver = std::function<std::optional<Vec2>(const std::string& nameOrPath)>;
+
+    InputScript() = default;
+
+    // Parses JSON Lines. On a malformed line, `errors` gets "<source>:<line>: <what is wrong>" for every
+    // bad line and the result is empty.
+    static std::optional<InputScript> parse(std::string_view text, std::vector<std::string>& errors,
+                                            const std::string& source = "input script");
+    // Reads and parses a file; a file that cannot be read is one error.
+    static std::optional<InputScript> load(const std::string& path, std::vector<std::string>& errors);
+
+    // Applies the lines due by `frame` at the input step (after Input::beginFrame and the SDL events).
+    void apply(long frame);
+    bool finished() const { return next_ >= lines_.size(); }
+    // The target a "press" is waiting for, or null.
+    const std::string* waitingFor() const;
+    const std::vector<InputScriptLine>& lines() const { return lines_; }
+
+    // The widget UI and the on-screen textures install resolvers under an owner key (installing again
+    // under the same key replaces it). They are asked in the order installed; the first answer wins.
+    static void addPressResolver(const std::string& owner, PressResolver resolver);
+    static void removePressResolver(const std::string& owner);
+    static std::optional<Vec2> resolvePress(const std::string& nameOrPath);
+
+    // A press still waiting after this many frames logs one warning.
+    static constexpr long kWaitWarningFrames = 600;
+
+  private:
+    std::vector<InputScriptLine> lines_;
+    std::size_t next_ = 0;
+    long waitingSince_ = -1;
+    bool warned_ = false;
+};
+
+}  // namespace engine

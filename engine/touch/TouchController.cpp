@@ -1,0 +1,249 @@
+#include "engine/touch/TouchController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "engine/core/Fields.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+
+namespace engine {
+
+ENGINE_DEFINE_COMPONENT(TouchController, t) {
+    t.field("referenceWidth", &TouchController::referenceWidth);
+    t.field("referenceHeight", &TouchController::referenceHeight);
+    t.field("stickCentre", &TouchController::stickCentre);
+    t.field("stickRadius", &TouchController::stickRadius);
+    t.field("stickCatchRadius", &TouchController::stickCatchRadius);
+    t.field("stickDeadZone", &TouchController::stickDeadZone);
+    t.field("zoneRects", &TouchController::zoneRects);
+    t.field("colour", &TouchController::colour);
+    t.field("pressedColour", &TouchController::pressedColour);
+    t.field("padDeadZone", &TouchController::padDeadZone);
+    t.field("triggerThreshold", &TouchController::triggerThreshold);
+}
+
+namespace {
+
+constexpr int kForward = 0, kBackward = 1, kGun = 2, kRockets = 3, kGuided = 4;
+
+struct KeyBinding {
+    const char* key;
+    int zone;
+};
+constexpr KeyBinding kZoneKeys[] = {{"E", kForward}, {"Q", kBackward}, {"J", kGun},    {"1", kGun},
+                                    {"K", kRockets}, {"2", kRockets},  {"L", kGuided}, {"3", kGuided}};
+
+struct PadBinding {
+    PadButton button;
+    int zone;
+};
+constexpr PadBinding kZoneButtons[] = {
+    {PadButton::A, kForward}, {PadButton::B, kBackward}, {PadButton::X, kGuided}};
+
+bool keyDown(const char* k) {
+    return Input::keyHeld(k) || Input::keyPressed(k);
+}
+
+bool padDown(PadButton b) {
+    return Input::padHeld(b) || Input::padPressed(b);
+}
+
+// The stronger of two deflections of one axis.
+float stronger(float a, float b) {
+    return std::abs(b) > std::abs(a) ? b : a;
+}
+
+// A soft white disc, tinted when drawn (stick base and knob).
+const Texture& circleTexture() {
+    static std::shared_ptr<Texture> tex = [] {
+        auto& lib = TextureLibrary::instance();
+        if (auto t = lib.find("touch_circle")) return t;
+        constexpr int n = 64;
+        std::vector<std::uint8_t> px(n * n * 4);
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const float dx = (x + 0.5f) - n * 0.5f, dy = (y + 0.5f) - n * 0.5f;
+                const float d = std::sqrt(dx * dx + dy * dy);
+                const float a = math::clamp01(n * 0.5f - d);  // one pixel of soft edge
+                std::uint8_t* p = &px[(y * n + x) * 4];
+                p[0] = p[1] = p[2] = 255;
+                p[3] = static_cast<std::uint8_t>(a * 255.0f);
+            }
+        auto t = std::make_shared<Texture>("touch_circle", n, n, std::move(px));
+        lib.add(t);
+        return t;
+    }();
+    return *tex;
+}
+
+}  // namespace
+
+TouchController::Stamp TouchController::now() {
+    return {Input::frameNumber(), Time::frameCount()};
+}
+
+bool TouchController::live() const {
+    return enabled() && object().activeInHierarchy();
+}
+
+void TouchController::layout() {
+    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    const float rw = referenceWidth > 0 ? referenceWidth : w, rh = referenceHeight > 0 ? referenceHeight : h;
+    const float s = std::min(w / rw, h / rh);
+    auto placeX = [&](float x, float centre) { return centre > rw * 0.5f ? w - (rw - x) * s : x * s; };
+    auto placeY = [&](float y, float centre) { return centre > rh * 0.5f ? h - (rh - y) * s : y * s; };
+
+    zones_.assign(zoneRects.size(), TouchZone{});
+    for (std::size_t i = 0; i < zoneRects.size(); ++i) {
+        const Vec4& r = zoneRects[i];
+        TouchZone& z = zones_[i];
+        z.id_ = static_cast<int>(i);
+        z.rect_ = {placeX(r.x, r.x + r.z * 0.5f), placeY(r.y, r.y + r.w * 0.5f), r.z * s, r.w * s};
+    }
+    rawHeld_.assign(zones_.size(), 0);
+    rawTapped_.assign(zones_.size(), 0);
+    stickCentre_ = {placeX(stickCentre.x, stickCentre.x), placeY(stickCentre.y, stickCentre.y)};
+    stickRadius_ = std::max(stickRadius * s, 1.0f);
+    stickCatch_ = stickCatchRadius * s;
+    laidOutW_ = Screen::width();
+    laidOutH_ = Screen::height();
+}
+
+void TouchController::initialise() {
+    layout();
+    stickTouch_ = -1;
+    rawAxes_ = axes_ = Vec2(0);
+    polled_ = updated_ = drawn_ = Stamp{};
+}
+
+void TouchController::poll() {
+    if (polled_ == now()) return;
+    polled_ = now();
+    if (laidOutW_ != Screen::width() || laidOutH_ != Screen::height() || zones_.size() != zoneRects.size())
+        layout();
+    std::fill(rawHeld_.begin(), rawHeld_.end(), 0);
+    std::fill(rawTapped_.begin(), rawTapped_.end(), 0);
+    rawAxes_ = Vec2(0);
+    if (!live()) {
+        stickTouch_ = -1;
+        return;
+    }
+    auto hold = [&](int id) {
+        if (id >= 0 && id < zoneCount()) rawHeld_[id] = 1;
+    };
+
+    // The stick keeps the touch it caught until that touch ends; a new touch near it catches it.
+    const auto& touches = Input::touches();
+    if (stickTouch_ >= 0) {
+        const Touch* t = Input::touch(stickTouch_);
+        if (!t || t->phase == TouchPhase::Ended) stickTouch_ = -1;
+    }
+    if (stickTouch_ < 0)
+        for (const Touch& t : touches)
+            if (t.beganThisFrame && t.phase != TouchPhase::Ended &&
+                glm::length(t.startPosition - stickCentre_) <= stickCatch_) {
+                stickTouch_ = t.id;
+                break;
+            }
+    if (const Touch* t = stickTouch_ >= 0 ? Input::touch(stickTouch_) : nullptr) {
+        Vec2 d = (t->position - stickCentre_) / stickRadius_;
+        const float len = glm::length(d);
+        if (len > 1) d /= len;
+        if (len < stickDeadZone) d = Vec2(0);
+        rawAxes_ = d;
+    }
+
+    // Zones under the other touches; a touch that went down and up within this frame is a tap.
+    for (const Touch& t : touches) {
+        if (t.id == stickTouch_) continue;
+        const bool tap = t.phase == TouchPhase::Ended && t.beganThisFrame;
+        if (t.phase == TouchPhase::Ended && !tap) continue;
+        for (std::size_t i = 0; i < zones_.size(); ++i)
+            if (zones_[i].rect_.contains(t.position) || (tap && zones_[i].rect_.contains(t.startPosition)))
+                (tap ? rawTapped_[i] : rawHeld_[i]) = 1;
+    }
+
+    // Keyboard.
+    for (const KeyBinding& b : kZoneKeys)
+        if (keyDown(b.key)) hold(b.zone);
+    const float kx =
+        (keyDown("D") || keyDown("Right") ? 1.0f : 0.0f) - (keyDown("A") || keyDown("Left") ? 1.0f : 0.0f);
+    const float ky =
+        (keyDown("W") || keyDown("Up") ? 1.0f : 0.0f) - (keyDown("S") || keyDown("Down") ? 1.0f : 0.0f);
+    rawAxes_ = {stronger(rawAxes_.x, kx), stronger(rawAxes_.y, ky)};
+
+    // Gamepad.
+    Vec2 pad{Input::padAxis(PadAxis::LeftX), Input::padAxis(PadAxis::LeftY)};
+    if (glm::length(pad) < padDeadZone) pad = Vec2(0);
+    pad.x = stronger(
+        pad.x, (padDown(PadButton::DPadRight) ? 1.0f : 0.0f) - (padDown(PadButton::DPadLeft) ? 1.0f : 0.0f));
+    pad.y = stronger(
+        pad.y, (padDown(PadButton::DPadUp) ? 1.0f : 0.0f) - (padDown(PadButton::DPadDown) ? 1.0f : 0.0f));
+    rawAxes_ = {stronger(rawAxes_.x, pad.x), stronger(rawAxes_.y, pad.y)};
+    for (const PadBinding& b : kZoneButtons)
+        if (padDown(b.button)) hold(b.zone);
+    if (Input::padAxis(PadAxis::RightTrigger) >= triggerThreshold) hold(kGun);
+    if (Input::padAxis(PadAxis::LeftTrigger) >= triggerThreshold) hold(kRockets);
+
+    // Input script.
+    const ScriptedControls& sc = Input::scripted();
+    for (int id : sc.zones) hold(id);
+    if (auto it = sc.axes.find("Horizontal"); it != sc.axes.end())
+        rawAxes_.x = stronger(rawAxes_.x, it->second);
+    if (auto it = sc.axes.find("Vertical"); it != sc.axes.end())
+        rawAxes_.y = stronger(rawAxes_.y, it->second);
+
+    rawAxes_ = glm::clamp(rawAxes_, Vec2(-1), Vec2(1));
+}
+
+void TouchController::update() {
+    poll();
+    if (updated_ == now()) return;
+    updated_ = now();
+    ControlState published;
+    for (std::size_t i = 0; i < zones_.size(); ++i) {
+        TouchZone& z = zones_[i];
+        z.wasPressed_ = z.pressed_;
+        z.held_ = rawHeld_[i] != 0;
+        z.tapped_ = rawTapped_[i] != 0;
+        z.pressed_ = z.held_ || z.tapped_;
+        if (z.pressed_) published.zonesPressed.push_back(z.id_);
+    }
+    axes_ = rawAxes_;
+    published.horizontal = axes_.x;
+    published.vertical = axes_.y;
+    Input::publishControls(published);
+}
+
+void TouchController::draw() {
+    if (!live() || drawn_ == now()) return;
+    drawn_ = now();
+    if (zones_.size() != zoneRects.size()) layout();
+    Draw2D& d = Draw2D::current();
+    const float h = static_cast<float>(Screen::height());
+    auto topLeft = [h](const Rect& r) { return Rect{r.x, h - (r.y + r.h), r.w, r.h}; };
+    for (const TouchZone& z : zones_) d.rect(topLeft(z.rect_), z.pressed_ ? pressedColour : colour);
+
+    const Texture& circle = circleTexture();
+    const float r = stickRadius_;
+    d.image(circle, topLeft({stickCentre_.x - r, stickCentre_.y - r, 2 * r, 2 * r}), colour);
+    const float k = r * 0.45f;
+    const Vec2 knob = stickCentre_ + axes_ * r;
+    const bool active = stickTouch_ >= 0 || axes_ != Vec2(0);
+    d.image(circle, topLeft({knob.x - k, knob.y - k, 2 * k, 2 * k}), active ? pressedColour : colour);
+}
+
+const TouchZone& TouchController::zone(int id) const {
+    static const TouchZone empty;
+    return id >= 0 && id < zoneCount() ? zones_[id] : empty;
+}
+
+float TouchController::axis(const std::string& name) const {
+    if (name == "Horizontal") return axes_.x;
+    if (name == "Vertical") return axes_.y;
+    return 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+// A widget that sends the named message `handler` to the object `target` when clicked (pointer pressed
+// and released over it) or when press() is called; every component of the target that answers the name
+// is called. An image on the same object takes the button's hover and pressed looks. A button whose size
+// is left at zero takes the size of the other widget on its object.
+#include <string>
+
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+#include "engine/widgets/UIWidget.h"
+
+namespace engine {
+
+enum class ButtonState { Normal, Hover, Pressed };
+
+class UIButton : public UIWidget {
+    ENGINE_COMPONENT(UIButton)
+  public:
+    UIButton() { size = Vec2(0, 0); }
+
+    Ref<SceneObject> target;
+    std::string handler;
+    Ref<SceneObject> argument;  // passed with the message when set
+    Vec4 normalColour{1, 1, 1, 1};
+    Vec4 hoverColour{1.12f, 1.12f, 1.12f, 1};
+    Vec4 pressedColour{0.7f, 0.7f, 0.7f, 1};
+    std::string hoverSprite;  // empty: keep the image's own
+    std::string pressedSprite;
+
+    // Sends the handler to the target now. False when nothing answered (or there was nothing to send to).
+    bool press();
+    int clickCount() const { return clicks_; }
+
+    ButtonState state() const { return state_; }
+    const Vec4& currentColour() const;
+    const std::string& currentSprite() const;
+
+  protected:
+    Vec2 layoutSize() const override;
+
+  private:
+    friend class WidgetSystem;
+    ButtonState state_ = ButtonState::Normal;
+    int clicks_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+#pragma once
+// The top of a widget tree. Widgets below it are laid out in reference pixels (1280 x 720 by default,
+// y up, origin at the screen's centre) and scaled to the screen by its height, keeping their aspect.
+// In the GUI pass it routes the pointer to the topmost widget, then draws its widgets.
+#include "engine/core/Component.h"
+#include "engine/core/FieldCodec.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Math.h"
+
+namespace engine {
+
+class UIButton;
+
+class UIRoot : public Component {
+    ENGINE_COMPONENT(UIRoot)
+  public:
+    int referenceWidth = 1280;
+    int referenceHeight = 720;
+
+    // Screen pixels per reference pixel.
+    float scale() const;
+    // Reference point (from the centre, y up) to a GUI-pass point (pixels from the top left), and back.
+    Vec2 toScreen(const Vec2& reference) const;
+    Vec2 toReference(const Vec2& guiPoint) const;
+
+    void onGUI() override;
+
+  private:
+    friend class WidgetSystem;
+    Ref<UIButton> pressed_;  // the button the pointer went down on, until it comes up
+};
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#pragma once
+// Rescales, once at its creation step, every on-screen texture and text below its object (itself
+// included) from the 800 x 480 design screen to the real one. The axes scale apart; font sizes follow
+// the horizontal factor.
+#include "engine/core/Component.h"
+#include "engine/core/FieldCodec.h"
+
+namespace game {
+
+class GuiScale : public engine::Component {
+    ENGINE_COMPONENT(GuiScale)
+  public:
+    static constexpr int kDesignWidth = 800;
+    static constexpr int kDesignHeight = 480;
+
+    void start() override;
+    bool wantsUpdate() const override { return false; }
+};
+
+}  // namespace game

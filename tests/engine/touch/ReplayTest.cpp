@@ -1,0 +1,146 @@
+// Recording a played session and replaying it gives the same input, frame by frame.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TouchWorld.h"
+#include "engine/input/InputRecorder.h"
+
+using engine::Input;
+using engine::Vec2;
+using touchtest::Snapshot;
+using touchtest::World;
+
+namespace {
+
+constexpr long kFrames = 30;
+
+SDL_Event padAxis(SDL_GameControllerAxis axis, Sint16 value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = static_cast<Uint8>(axis);
+    e.caxis.value = value;
+    return e;
+}
+
+// A player's session: keys, fingers, the mouse on the stick, taps, a gamepad.
+void play(World& w, long f) {
+    static int gunFinger = -1, rocketFinger = -1;
+    const Vec2 stick = w.ctrl->stickCentreOnScreen();
+    const float r = w.ctrl->stickRadiusOnScreen();
+    switch (f) {
+        case 0:
+            Input::injectKeyDown("W");
+            break;
+        case 2:
+            gunFinger = Input::injectTouchBegin(w.centreOf(2));
+            break;
+        case 4: {
+            const int t = Input::injectTouchBegin(w.centreOf(0));  // a tap shorter than a frame
+            Input::injectTouchEnd(t);
+            break;
+        }
+        case 5:
+            Input::injectKeyUp("W");
+            break;
+        case 6:
+            Input::injectTouchEnd(gunFinger);
+            break;
+        case 7:
+            Input::handleSdlEvent(padAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767));
+            break;
+        case 9:
+            Input::handleSdlEvent(padAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0));
+            break;
+        case 10:
+            Input::injectPointerDown(stick);
+            break;
+        case 11:
+        case 12:
+        case 13:
+            Input::injectPointerMove(stick + Vec2(r * 0.3f * static_cast<float>(f - 10), -r * 0.2f));
+            break;
+        case 14:
+            Input::injectPointerUp(stick);
+            break;
+        case 15:
+            Input::injectKeyDown("Escape");
+            Input::injectKeyUp("Escape");
+            break;
+        case 16:
+            Input::injectTap({640, 360});
+            break;
+        case 18:
+            rocketFinger = Input::injectTouchBegin(w.centreOf(3));
+            Input::injectKeyDown("E");
+            break;
+        case 20:
+            Input::injectTouchEnd(rocketFinger);
+            Input::injectKeyUp("E");
+            break;
+        case 22:
+            Input::handleSdlEvent(padAxis(SDL_CONTROLLER_AXIS_LEFTX, 19660));
+            break;
+        case 24:
+            Input::handleSdlEvent(padAxis(SDL_CONTROLLER_AXIS_LEFTX, 0));
+            break;
+        default:
+            break;
+    }
+}
+
+TEST(ReplayTest, ARecordedSessionReplaysTheSame) {
+    engine::Screen::set(1280, 720);
+    std::ostringstream recording;
+    std::vector<Snapshot> played;
+    {
+        World w;
+        engine::InputRecorder recorder(recording);
+        w.input = [&](long f) { play(w, f); };
+        for (long f = 0; f < kFrames; ++f) {
+            w.frame();
+            played.push_back(w.snapshot());
+            recorder.recordFrame(w.frameIndex);
+        }
+        EXPECT_LT(recorder.linesWritten(), kFrames);  // only frames where something changed
+    }
+    // The session did reach every kind of input.
+    EXPECT_EQ(played[0].v, 1.0f);
+    EXPECT_EQ(played[4].zones, (std::vector<int>{0, 2}));
+    EXPECT_EQ(played[8].zones, std::vector<int>{2});
+    EXPECT_GT(played[12].h, 0.0f);
+    EXPECT_EQ(played[15].keysReleased, std::vector<std::string>{"Escape"});
+    EXPECT_TRUE(played[16].pointerDown);
+    EXPECT_EQ(played[19].zones, (std::vector<int>{0, 3}));
+    EXPECT_GT(played[23].h, 0.5f);
+
+    std::vector<std::string> errors;
+    auto script = engine::InputScript::parse(recording.str(), errors, "recording");
+    ASSERT_TRUE(script) << errors[0] << "\n" << recording.str();
+    std::vector<Snapshot> replayed;
+    {
+        World w;
+        w.script = &*script;
+        for (long f = 0; f < kFrames; ++f) {
+            w.frame();
+            replayed.push_back(w.snapshot());
+        }
+    }
+    ASSERT_EQ(replayed.size(), played.size());
+    for (long f = 0; f < kFrames; ++f) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(replayed[f].h, played[f].h);
+        EXPECT_EQ(replayed[f].v, played[f].v);
+        EXPECT_EQ(replayed[f].zones, played[f].zones);
+        EXPECT_EQ(replayed[f].keysReleased, played[f].keysReleased);
+        EXPECT_EQ(replayed[f].pointerDown, played[f].pointerDown);
+        EXPECT_EQ(replayed[f].pointerAt, played[f].pointerAt);
+    }
+    EXPECT_TRUE(script->finished());
+}
+
+}  // namespace

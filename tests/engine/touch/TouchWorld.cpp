@@ -1,0 +1,7 @@
+#include "TouchWorld.h"
+
+namespace touchtest {
+
+ENGINE_DEFINE_COMPONENT(Driver, t) {}
+
+}  // namespace touchtest

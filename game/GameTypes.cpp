@@ -8,6 +8,15 @@
 #include "game/ui/AdScript.h"
 #include "game/ui/FramesPerSecond.h"
 #include "game/ui/GuiScale.h"
+#include "game/weapons/BulletCS.h"
+#include "game/weapons/Crosshair.h"
+#include "game/weapons/LeaveBullets.h"
+#include "game/weapons/LeavesBullets2.h"
+#include "game/weapons/MissileCS.h"
+#include "game/weapons/MoverBullet.h"
+#include "game/weapons/MoverGuideMissile.h"
+#include "game/weapons/MoverMYMissile.h"
+#include "game/weapons/WeaponController.h"
 #include "game/weapons/WeaponLauncher.h"
 
 namespace game {
@@ -20,6 +29,15 @@ void registerGameComponents() {
     r.add(CameraSmoothFollow::staticType());
     r.add(FlightView::staticType());
     // weapons
+    r.add(BulletCS::staticType());
+    r.add(Crosshair::staticType());
+    r.add(LeaveBullets::staticType());
+    r.add(LeavesBullets2::staticType());
+    r.add(MissileCS::staticType());
+    r.add(MoverBullet::staticType());
+    r.add(MoverGuideMissile::staticType());
+    r.add(MoverMYMissile::staticType());
+    r.add(WeaponController::staticType());
     r.add(WeaponLauncher::staticType());
     // ui
     r.add(AdScript::staticType());

@@ -15,10 +15,10 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
 #include "game/core/GlobalGameState.h"
-#include "game/damage/Damage.h"
 #include "game/weapons/Crosshair.h"
 #include "game/weapons/GuidedMover.h"
 #include "game/weapons/LeaveBullets.h"
+#include "game/weapons/WeaponSupport.h"
 
 namespace game {
 
@@ -34,18 +34,6 @@ constexpr float kAimRayLength = 2000;
 constexpr float kAimMissDistance = 1000;
 // Start of each tag's search for the nearest lock candidate.
 constexpr float kFarAway = 2147483648.0f;
-
-SceneObject& rootOf(SceneObject& o) {
-    SceneObject* r = &o;
-    while (r->parent()) r = r->parent();
-    return *r;
-}
-
-// Sets who fired on the projectile's impact component and its movers.
-void setOwner(SceneObject& projectile, const engine::Ref<SceneObject>& owner) {
-    if (auto* d = projectile.getComponent<Damage>()) d->Owner = owner;
-    for (auto* w : projectile.getComponents<WeaponBase>()) w->Owner = owner;
-}
 
 }  // namespace
 
@@ -82,7 +70,7 @@ ENGINE_DEFINE_COMPONENT(WeaponLauncher, t) {
 
 void WeaponLauncher::awake() {
     SceneObject& self = object();
-    if (!Owner) Owner = &rootOf(self);
+    if (!Owner) Owner = &weapons::rootOf(self);
 
     audio = self.getComponent<engine::AudioSource>();
     if (!audio) {
@@ -172,7 +160,7 @@ void WeaponLauncher::Shoot() {
                 SceneObject* p =
                     spawn(Missile.name, outlet->transform().position(), outlet->transform().rotation());
                 if (!p) continue;
-                setOwner(*p, Owner);
+                weapons::setOwner(*p, Owner);
                 p->transform().setRotation(engine::math::lookRotation(dir, p->transform().up()));
                 if (RigidbodyProjectile && Owner) {
                     auto* body = p->getComponent<engine::RigidBody>();
@@ -195,16 +183,19 @@ void WeaponLauncher::Shoot() {
                 const auto& mt = muzzle->transform();
                 SceneObject* p = spawn(Shell.name, mt.position(), player ? aimRotation : mt.rotation());
                 if (!p) continue;
-                setOwner(*p, Owner);
+                weapons::setOwner(*p, Owner);
                 scene().destroy(p, ShellLifeTime);
                 if (auto* body = p->getComponent<engine::RigidBody>())
                     body->addForce(player ? aim * force : mt.forward() * force);
                 if (player) spendMissionAmmo(slot);
             }
         } else if (!ShellOuter.empty() && ShellOuter[0]) {
-            SceneObject* p = spawn(Shell.name, ShellOuter[0]->transform().position(), aimRotation);
+            // Without an aim (a rack not on the helicopter) the missile leaves along its muzzle.
+            const auto& mt = ShellOuter[0]->transform();
+            const Quat rot = glm::length(aim) > 0 ? aimRotation : mt.rotation();
+            SceneObject* p = spawn(Shell.name, mt.position(), rot);
             if (p) {
-                setOwner(*p, Owner);
+                weapons::setOwner(*p, Owner);
                 if (auto* mover = p->getComponent<GuidedMover>()) mover->Target = Target;
                 scene().destroy(p, ShellLifeTime);
                 if (auto* body = p->getComponent<engine::RigidBody>()) body->addForce(aim * force);

@@ -1,0 +1,113 @@
+#include "game/weapons/GuidedMover.h"
+
+#include "engine/core/Fields.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/physics/RigidBody.h"
+#include "game/damage/Damage.h"
+
+namespace game {
+
+using engine::SceneObject;
+using engine::Time;
+using engine::Vec3;
+
+namespace {
+constexpr float kFarAway = 2147483648.0f;
+// Detonation comes this long before the end of life.
+constexpr float kDetonateEarly = 0.5f;
+}  // namespace
+
+ENGINE_DEFINE_COMPONENT(GuidedMover, t) {
+    t.inherit<WeaponBase>();
+    t.field("Damping", &GuidedMover::Damping);
+    t.field("Speed", &GuidedMover::Speed);
+    t.field("SpeedMax", &GuidedMover::SpeedMax);
+    t.field("SpeedMult", &GuidedMover::SpeedMult);
+    t.field("Noise", &GuidedMover::Noise);
+    t.field("TargetLockDirection", &GuidedMover::TargetLockDirection);
+    t.field("DistanceLock", &GuidedMover::DistanceLock);
+    t.field("DurationLock", &GuidedMover::DurationLock);
+    t.field("Seeker", &GuidedMover::Seeker);
+    t.field("LifeTime", &GuidedMover::LifeTime);
+}
+
+void GuidedMover::awake() {
+    timeCount = Time::time();
+    scene().destroy(&object(), LifeTime);
+}
+
+void GuidedMover::fixedUpdate() {
+    const float dt = Time::fixedDeltaTime();
+    if (auto* body = object().getComponent<engine::RigidBody>()) {
+        Vec3 v = transform().forward() * Speed * dt;
+        v += Vec3(engine::Random::range(-Noise.x, Noise.x), engine::Random::range(-Noise.y, Noise.y),
+                  engine::Random::range(-Noise.z, Noise.z));
+        body->setVelocity(v);
+    }
+    if (Speed < SpeedMax) Speed += SpeedMult * dt;
+}
+
+Vec3 GuidedMover::aimPoint(const SceneObject& target) const {
+    return target.transform().position();
+}
+
+Vec3 GuidedMover::lockDirection(const SceneObject& target) const {
+    return target.transform().position() - transform().position();
+}
+
+void GuidedMover::update() {
+    const float now = Time::time();
+    const float dt = Time::deltaTime();
+
+    if (now >= timeCount + LifeTime - kDetonateEarly) {
+        if (auto* d = object().getComponent<Damage>()) d->Active();
+    }
+
+    if (Target) {
+        const Vec3 to = aimPoint(*Target) - transform().position();
+        const engine::Quat desired = engine::math::lookRotation(to, engine::math::kUp);
+        transform().setRotation(engine::math::slerp(transform().rotation(), desired, dt * Damping));
+    }
+
+    if (Target) {
+        const Vec3 dir = engine::math::normalized(lockDirection(*Target));
+        if (glm::dot(transform().forward(), dir) < TargetLockDirection) {
+            Target.reset();
+            onLockLost();
+        }
+    }
+
+    if (Seeker) {
+        if (timetorock <= DurationLock) {
+            ++timetorock;
+        } else {
+            if (!locked && !Target) search();
+            if (!Target) locked = false;
+        }
+    }
+}
+
+void GuidedMover::search() {
+    // The nearest object in the cone and in range over all target tags; ties keep the first found.
+    const Vec3 pos = transform().position();
+    const Vec3 fwd = transform().forward();
+    float best = kFarAway;
+    for (const auto& tag : TargetTag) {
+        for (SceneObject* o : scene().findAllWithTag(tag)) {
+            const Vec3 d = o->transform().position() - pos;
+            const float dist = glm::length(d);
+            const float c = glm::dot(fwd, engine::math::normalized(d));
+            if (c >= TargetLockDirection && dist < static_cast<float>(DistanceLock)) {
+                locked = true;
+                if (dist < best) {
+                    Target = o;
+                    best = dist;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,45 @@
+#include "game/weapons/MoverBullet.h"
+
+#include "engine/core/Fields.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/physics/RigidBody.h"
+
+namespace game {
+
+namespace {
+// Slower than this, a projectile's path gives no reliable heading.
+constexpr float kMinAlignSpeed = 0.5f;
+}  // namespace
+
+ENGINE_DEFINE_COMPONENT(MoverBullet, t) {
+    t.inherit<WeaponBase>();
+    t.field("Speed", &MoverBullet::Speed);
+    t.field("LifeTime", &MoverBullet::LifeTime);
+    t.field("AlignToVelocity", &MoverBullet::AlignToVelocity);
+}
+
+void MoverBullet::awake() {
+    if (LifeTime > 0) scene().destroy(&object(), LifeTime);
+}
+
+void MoverBullet::fixedUpdate() {
+    if (Speed <= 0) return;
+    if (auto* body = object().getComponent<engine::RigidBody>())
+        body->setVelocity(transform().forward() * Speed);
+}
+
+void MoverBullet::update() {
+    auto* body = object().getComponent<engine::RigidBody>();
+    if (Speed > 0 && !body) {
+        transform().translate(transform().forward() * Speed * engine::Time::deltaTime());
+        return;
+    }
+    if (AlignToVelocity && body) {
+        const engine::Vec3 v = body->velocity();
+        if (glm::length(v) > kMinAlignSpeed)
+            transform().setRotation(engine::math::lookRotation(v, transform().up()));
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,16 @@
+#include "game/weapons/WeaponBase.h"
+
+#include "engine/core/Fields.h"
+
+namespace game {
+
+ENGINE_DEFINE_COMPONENT(WeaponBase, t) {
+    t.field("Owner", &WeaponBase::Owner);
+    t.field("Target", &WeaponBase::Target);
+    t.field("TargetTag", &WeaponBase::TargetTag);
+    t.field("RigidbodyProjectile", &WeaponBase::RigidbodyProjectile);
+    t.field("TorqueSpeedAxis", &WeaponBase::TorqueSpeedAxis);
+    t.field("TorqueObject", &WeaponBase::TorqueObject);
+}
+
+}  // namespace game

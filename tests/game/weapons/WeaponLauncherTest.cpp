@@ -1,0 +1,350 @@
+// The launchers on tiny scenes: rate of fire, mission ammunition by launcher name, the display, the
+// spread volley, lock-on and its loss, reload and the barrel spin.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/widgets/UILabel.h"
+#include "game/core/GlobalGameState.h"
+#include "game/weapons/LeaveBullets.h"
+#include "game/weapons/MoverBullet.h"
+#include "game/weapons/MoverMYMissile.h"
+#include "game/weapons/WeaponController.h"
+#include "game/weapons/WeaponLauncher.h"
+#include "game/weapons/WeaponScene.h"
+
+namespace {
+
+using engine::SceneObject;
+using engine::Vec3;
+using game::GlobalGameState;
+using game::WeaponLauncher;
+
+class LauncherTest : public weapontest::WeaponScene {
+  protected:
+    void SetUp() override {
+        WeaponScene::SetUp();
+        templates.add("shot", [](SceneObject& o) { o.addComponent<game::MoverBullet>(); });
+        templates.add("guided", [](SceneObject& o) { o.addComponent<game::MoverMYMissile>(); });
+        GlobalGameState::c_bulletCount = 100;
+        GlobalGameState::c_missileCount = 100;
+        GlobalGameState::c_guideMissileCount = 100;
+    }
+
+    // A launcher on its own (not under "Player": no mission ammunition) with `muzzles` muzzles.
+    WeaponLauncher& launcher(const std::string& name, int muzzles, SceneObject* parent = nullptr) {
+        SceneObject& o = scene().create(name, parent);
+        auto* w = o.addComponent<WeaponLauncher>();
+        w->Shell = {"shot"};
+        for (int i = 0; i < muzzles; ++i) {
+            SceneObject& m = scene().create("muzzle" + std::to_string(i), &o);
+            m.transform().setLocalPosition(Vec3(static_cast<float>(i), 0, 1));
+            w->ShellOuter.emplace_back(&m);
+        }
+        return *w;
+    }
+
+    // The helicopter's weapon rack: Player/weapon/<name>, and the display on "GUI".
+    struct Rack {
+        SceneObject* player;
+        game::LeaveBullets* display;
+        engine::UILabel* labels[3];
+    };
+    Rack rack() {
+        Rack r{};
+        r.player = &scene().create("Player");
+        scene().create("weapon", r.player);
+        SceneObject& gui = scene().create("GUI");
+        r.display = gui.addComponent<game::LeaveBullets>();
+        for (int i = 0; i < 3; ++i) {
+            SceneObject& l = scene().create("label" + std::to_string(i), &gui);
+            r.labels[i] = l.addComponent<engine::UILabel>();
+        }
+        r.display->bulletText = r.labels[0];
+        r.display->missileText = r.labels[1];
+        r.display->guideMissileText = r.labels[2];
+        return r;
+    }
+};
+
+TEST_F(LauncherTest, RateOfFireIsStrictlyGreaterThanTheInterval) {
+    WeaponLauncher& w = launcher("Gun", 1);
+    w.FireRate = 0.125f;  // whole binary fractions, so "exactly one interval later" is exact
+    w.InfinityAmmo = true;
+    std::vector<int> shotFrames;
+    for (int f = 1; f <= 12; ++f) {
+        const int before = copies("shot");
+        frame(1 / 16.f);  // the launcher wakes in the first frame
+        w.Shoot();
+        if (copies("shot") > before) shotFrames.push_back(f);
+    }
+    // First shot once 0.125 s have passed since creation time 0 (t = 3/16); t = 5/16 is exactly one
+    // interval after it and does not fire.
+    EXPECT_EQ(shotFrames, (std::vector<int>{3, 6, 9, 12}));
+    EXPECT_EQ(w.shootCalls, 12);
+}
+
+TEST_F(LauncherTest, ShotsWhilePausedAreRefusedAfterAtMostOne) {
+    WeaponLauncher& w = launcher("Gun", 1);
+    w.InfinityAmmo = true;
+    frames(30);
+    engine::Time::setTimeScale(0);
+    for (int i = 0; i < 10; ++i) {
+        w.Shoot();
+        frame();
+    }
+    engine::Time::setTimeScale(1);
+    EXPECT_EQ(copies("shot"), 1);
+}
+
+// Each launcher name spends its own mission counter, one per projectile, never below 0, and refreshes
+// its display slot.
+struct CounterCase {
+    const char* name;
+    int* counter;
+    int label;
+    int muzzles;
+    int start;
+    int spawned;
+    int left;
+};
+
+TEST_F(LauncherTest, MissionCountersFallByOnePerProjectileAndNeverBelowZero) {
+    const CounterCase cases[] = {
+        {"Bullet", &GlobalGameState::c_bulletCount, 0, 2, 1, 2, 0},  // the last shot spawns two
+        {"Bullet", &GlobalGameState::c_bulletCount, 0, 2, 5, 2, 3},
+        {"Missile", &GlobalGameState::c_missileCount, 1, 3, 2, 3, 0},
+        {"GuideMissile", &GlobalGameState::c_guideMissileCount, 2, 2, 1, 1, 0},  // muzzle 0 only
+        {"Bullet", &GlobalGameState::c_bulletCount, 0, 2, 0, 0, 0},              // empty: refused
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " starting at " + std::to_string(c.start));
+        engine.setScene(std::make_unique<engine::Scene>("mission"));
+        scene().setTemplateSource(&templates);
+        Rack r = rack();
+        WeaponLauncher& w = launcher(c.name, c.muzzles, r.player->find("weapon"));
+        if (std::string(c.name) == "GuideMissile") w.Shell = {"guided"};
+        *c.counter = c.start;
+        frames(10);  // past the first interval
+        r.labels[c.label]->text = "?";
+        w.Shoot();
+        EXPECT_EQ(copies(w.Shell.name), c.spawned);
+        EXPECT_EQ(*c.counter, c.left);
+        EXPECT_EQ(r.labels[c.label]->text, c.spawned > 0 ? std::to_string(c.left) : "?");
+        EXPECT_EQ(w.Ammo, c.spawned > 0 ? 9 : 10);
+        frames(10);
+        w.Shoot();  // a counter at 0 refuses every later shot
+        if (c.left == 0) {
+            EXPECT_EQ(copies(w.Shell.name), c.spawned);
+        }
+        EXPECT_GE(*c.counter, 0);
+    }
+}
+
+TEST_F(LauncherTest, LaunchersOffTheHelicopterSpendNoMissionAmmunition) {
+    WeaponLauncher& w = launcher("Bullet", 2);  // named like the gun, but not two levels below "Player"
+    GlobalGameState::c_bulletCount = 1;
+    frames(10);
+    w.Shoot();
+    EXPECT_EQ(copies("shot"), 2);
+    EXPECT_EQ(GlobalGameState::c_bulletCount, 1);
+}
+
+TEST_F(LauncherTest, DisplayShowsTheCountersAndIgnoresUnknownSlots) {
+    GlobalGameState::c_bulletCount = 1200;
+    GlobalGameState::c_missileCount = 300;
+    GlobalGameState::c_guideMissileCount = 50;
+    Rack r = rack();
+    frame();
+    EXPECT_EQ(r.labels[0]->text, "1200");
+    EXPECT_EQ(r.labels[1]->text, "300");
+    EXPECT_EQ(r.labels[2]->text, "50");
+    GlobalGameState::c_bulletCount = 7;
+    GlobalGameState::c_missileCount = 8;
+    GlobalGameState::c_guideMissileCount = 9;
+    r.display->SetBulletCount(4, 123);
+    r.display->SetBulletCount(0, 123);
+    EXPECT_EQ(r.labels[0]->text, "1200");
+    EXPECT_EQ(r.labels[1]->text, "300");
+    EXPECT_EQ(r.labels[2]->text, "50");
+    r.display->SetBulletCount(2, 123);  // shows the counter, not the argument
+    EXPECT_EQ(r.labels[1]->text, "8");
+}
+
+TEST_F(LauncherTest, SpreadVolleyFiresFromBothOutletsCloseToTheNoseAndSpendsNoAmmunition) {
+    Rack r = rack();
+    WeaponLauncher& w = launcher("Bullet", 0, r.player->find("weapon"));
+    w.Shell = {};
+    w.pl = true;
+    w.Missile = {"shot"};
+    w.NumBullet = 3;
+    w.Spread = 10;
+    w.object().transform().setRotation(engine::math::euler(0, 90, 0));  // nose along +x
+    for (int i = 0; i < 2; ++i) {
+        SceneObject& outlet = scene().create("outlet" + std::to_string(i), &w.object());
+        w.MissileOuter.emplace_back(&outlet);
+    }
+    GlobalGameState::c_bulletCount = 5;
+    frames(10);
+    w.Shoot();
+    EXPECT_EQ(copies("shot"), 6);
+    EXPECT_EQ(GlobalGameState::c_bulletCount, 5);
+    int checked = 0;
+    scene().forEach([&](SceneObject& o) {
+        if (o.name() != "shot(Clone)") return;
+        auto* mover = o.getComponent<game::MoverBullet>();
+        EXPECT_EQ(mover->Owner.get(), r.player);  // the launcher's owner: the helicopter
+        const float off = glm::length(o.transform().forward() - Vec3(1, 0, 0));
+        EXPECT_LE(off, std::sqrt(3.0f) * 10 * 0.002f + 1e-4f);
+        ++checked;
+    });
+    EXPECT_EQ(checked, 6);
+}
+
+TEST_F(LauncherTest, SeekerLocksTheNearestEnemyInTheConeAfterTheLockDelay) {
+    WeaponLauncher& w = launcher("GuideMissile", 1);
+    w.Seeker = true;
+    auto enemy = [&](const char* name, Vec3 pos, const char* tag = "Enemy") -> SceneObject& {
+        SceneObject& o = place(name, pos);
+        o.setTag(tag);
+        return o;
+    };
+    enemy("far", {0, 0, 150});
+    SceneObject& near = enemy("near", {10, 0, 100});
+    enemy("outOfCone", {60, 0, 40});  // nearer, cosine 0.55
+    enemy("outOfRange", {0, 0, 250});
+    enemy("friend", {0, 0, 20}, "Untagged");
+    frames(60);  // 1 s: still inside the lock delay after the start
+    EXPECT_FALSE(w.Target);
+    frames(70);
+    EXPECT_EQ(w.Target.get(), &near);
+
+    // A nearer enemy flying into the cone takes the lock over.
+    SceneObject& nearer = enemy("nearer", {0, 0, 50});
+    frame();
+    EXPECT_EQ(w.Target.get(), &nearer);
+
+    // Out of range: the lock is lost and the delay restarts, even with other enemies in the cone.
+    nearer.transform().setPosition({0, 0, 500});
+    near.transform().setPosition({0, 0, 300});
+    scene().find("far")->setTag("Untagged");
+    frame();
+    EXPECT_FALSE(w.Target);
+    near.transform().setPosition({0, 0, 100});
+    frames(60);
+    EXPECT_FALSE(w.Target);
+    frames(70);
+    EXPECT_EQ(w.Target.get(), &near);
+}
+
+TEST_F(LauncherTest, CandidateExactlyOnTheConeEdgeIsLockedAndDroppedInTheSameFrame) {
+    WeaponLauncher& w = launcher("GuideMissile", 1);
+    w.Seeker = true;
+    SceneObject& edge = place("edge", {6, 0, 8});  // cosine 0.8 exactly
+    edge.setTag("Enemy");
+    frames(130);
+    EXPECT_FALSE(w.Target);
+    // The drop restarted the delay: a second enemy well inside the cone waits it out.
+    SceneObject& ahead = place("ahead", {0, 0, 30});
+    ahead.setTag("Enemy");
+    frame();
+    EXPECT_FALSE(w.Target);
+}
+
+TEST_F(LauncherTest, GuidedMissileCarriesTheLockedTarget) {
+    Rack r = rack();
+    WeaponLauncher& w = launcher("GuideMissile", 1, r.player->find("weapon"));
+    w.Shell = {"guided"};
+    w.Seeker = true;
+    SceneObject& enemy = place("enemy", {0, 0, 100});
+    enemy.setTag("Enemy");
+    frames(130);
+    ASSERT_EQ(w.Target.get(), &enemy);
+    w.Shoot();
+    SceneObject* m = scene().find("guided(Clone)");
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->getComponent<game::MoverMYMissile>()->Target.get(), &enemy);
+    EXPECT_EQ(GlobalGameState::c_guideMissileCount, 99);
+}
+
+TEST_F(LauncherTest, EmptyMagazineReloadsDropsTheLockAndRefills) {
+    WeaponLauncher& w = launcher("GuideMissile", 1);
+    w.Shell = {"guided"};
+    w.Ammo = w.AmmoMax = 2;
+    w.ReloadTime = 1;
+    w.Seeker = true;
+    SceneObject& enemy = place("enemy", {0, 0, 100});
+    enemy.setTag("Enemy");
+    frames(130);
+    ASSERT_TRUE(w.Target);
+    w.Shoot();
+    frames(10);
+    w.Shoot();
+    EXPECT_EQ(w.Ammo, 0);
+    EXPECT_EQ(copies("guided"), 2);
+    frame();
+    EXPECT_TRUE(w.Reloading);
+    EXPECT_FALSE(w.Target);
+    EXPECT_NEAR(w.ReloadingProcess, 1.0f, 0.02f);
+    w.Shoot();  // nothing in the magazine
+    EXPECT_EQ(copies("guided"), 2);
+    frames(30);
+    EXPECT_TRUE(w.Reloading);
+    EXPECT_NEAR(w.ReloadingProcess, 0.5f, 0.02f);
+    frames(31);
+    EXPECT_FALSE(w.Reloading);
+    EXPECT_EQ(w.Ammo, 2);
+    w.Shoot();
+    EXPECT_EQ(copies("guided"), 3);
+}
+
+TEST_F(LauncherTest, InfiniteAmmunitionEmptiesTheMagazineForAFrameAndDropsTheLock) {
+    WeaponLauncher& w = launcher("Gun", 1);
+    w.InfinityAmmo = true;
+    w.Seeker = true;
+    place("enemy", {0, 0, 100}).setTag("Enemy");
+    frames(130);
+    ASSERT_TRUE(w.Target);
+    w.Shoot();
+    frame();
+    EXPECT_FALSE(w.Target);
+    EXPECT_TRUE(w.Reloading);
+}
+
+TEST_F(LauncherTest, ShotSpinsTheTorqueObjectAndTheSpinDiesAway) {
+    WeaponLauncher& w = launcher("Gun", 1);
+    SceneObject& barrel = scene().create("barrel", &w.object());
+    w.TorqueObject = &barrel;
+    w.TorqueSpeedAxis = {0, 0, 600};
+    frames(10);
+    w.Shoot();
+    frame();
+    const float first = engine::math::angle(barrel.transform().localRotation(), engine::Quat(1, 0, 0, 0));
+    EXPECT_NEAR(first, 600 / 60.f, 0.05f);
+    frames(600);
+    const engine::Quat settled = barrel.transform().localRotation();
+    frames(10);
+    EXPECT_LT(engine::math::angle(barrel.transform().localRotation(), settled), 0.01f);
+}
+
+TEST_F(LauncherTest, WeaponListFiresTheLauncherAtItsIndex) {
+    SceneObject& jet = scene().create("f16a");
+    WeaponLauncher& gun = launcher("Gun", 1, &jet);
+    WeaponLauncher& rockets = launcher("Rockets", 1, &jet);
+    rockets.Shell = {"guided"};
+    auto* list = jet.addComponent<game::WeaponController>();
+    frames(10);
+    ASSERT_EQ(list->count(), 2);  // taken from the children when left empty
+    EXPECT_EQ(list->weapon(0), &gun);
+    list->WeaponIndex = 1;
+    list->LaunchWeapon();
+    list->LaunchWeapon(7);  // no such weapon
+    EXPECT_EQ(copies("guided"), 1);
+    EXPECT_EQ(copies("shot"), 0);
+    list->SwitchWeapon();
+    EXPECT_EQ(list->WeaponIndex, 0);
+}
+
+}  // namespace

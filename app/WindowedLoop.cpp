@@ -1,0 +1,133 @@
+#include "app/WindowedLoop.h"
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/Window.h"
+
+namespace app {
+
+using namespace engine;
+
+namespace {
+
+double seconds() {
+    return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+}
+
+// Sleeps until `until` (seconds on the performance clock), the last millisecond by spinning.
+void waitUntil(double until) {
+    for (;;) {
+        const double left = until - seconds();
+        if (left <= 0) return;
+        if (left > 0.002)
+            SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));
+        else
+            SDL_Delay(0);
+    }
+}
+
+}  // namespace
+
+int runWindowed(Engine& engine, const AppOptions& options, const LoopHooks& hooks) {
+    // Game controllers are optional; the window is not.
+    if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+
+    Window window;
+    WindowOptions wo;
+    wo.width = options.width;
+    wo.height = options.height;
+    wo.fullscreen = options.fullscreen;
+    if (!window.open(wo)) return 1;
+    Renderer renderer;
+    if (!renderer.init()) return 1;
+    // Drawing into a frame buffer keeps the last frame readable after it was shown.
+    renderer.setOffscreenTarget(!options.screenshotFile.empty());
+
+    std::vector<SDL_Event> queued;
+    auto pump = [&](bool suspended) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            window.handleEvent(e);
+            if (e.type == SDL_WINDOWEVENT) continue;
+            // While the game stands still, pointer motion is dropped; presses and releases are kept so
+            // nothing stays held.
+            if (suspended && (e.type == SDL_MOUSEMOTION || e.type == SDL_FINGERMOTION)) continue;
+            if (queued.size() >= 4096) continue;
+            window.toDrawablePixels(e);
+            queued.push_back(e);
+        }
+    };
+
+    auto oldInput = std::move(engine.onInput);
+    auto oldRender = std::move(engine.onRender);
+    engine.onInput = [&] {
+        Input::beginFrame();
+        for (const SDL_Event& e : queued) Input::handleSdlEvent(e);
+        queued.clear();
+        if (hooks.beforeFrame) hooks.beforeFrame();
+    };
+    bool drawn = false;
+    engine.onRender = [&](Scene& scene) {
+        renderer.setViewport(window.drawableWidth(), window.drawableHeight());
+        renderer.beginFrame();
+        renderer.render(scene);
+        renderer.beginGui();
+        drawn = true;
+    };
+
+    long frames = 0;
+    double last = seconds();
+    int status = 0;
+    while (options.frames < 0 || frames < options.frames) {
+        pump(window.suspended());
+        if (window.closeRequested() || engine.quitRequested()) break;
+        if (window.suspended()) {
+            // Minimised or in the background: no frames, no game time; wait for the window to return.
+            SDL_WaitEventTimeout(nullptr, 100);
+            last = seconds();
+            continue;
+        }
+        const double now = seconds();
+        const float dt = static_cast<float>(now - last);
+        last = now;
+        drawn = false;
+        engine.frame(dt);
+        if (drawn) {
+            renderer.endGui();
+            renderer.endFrame();
+            window.swap();
+        }
+        ++frames;
+        if (hooks.afterFrame && !hooks.afterFrame()) break;
+        if (engine.quitRequested()) break;
+        const int fps = Time::targetFrameRate();
+        if (fps > 0) waitUntil(now + 1.0 / fps);
+    }
+
+    if (!options.screenshotFile.empty()) {
+        if (!drawn && engine.hasScene()) {
+            renderer.setViewport(window.drawableWidth(), window.drawableHeight());
+            renderer.beginFrame();
+            renderer.render(engine.scene());
+        }
+        if (!writePng(options.screenshotFile, renderer.width(), renderer.height(), renderer.readPixels()))
+            status = 1;
+        else
+            Log::info("saved the last frame in " + options.screenshotFile);
+    }
+
+    engine.onInput = std::move(oldInput);
+    engine.onRender = std::move(oldRender);
+    renderer.shutdown();
+    window.close();
+    return status;
+}
+
+}  // namespace app

@@ -1,0 +1,171 @@
+#include "engine/render/GLDraw2D.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "engine/render/GLResources.h"
+
+namespace engine {
+
+namespace {
+const char* kVs = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColour;
+uniform vec2 uScreen;
+out vec2 vUV;
+out vec4 vColour;
+void main() {
+    vUV = aUV;
+    vColour = aColour;
+    gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+const char* kFs = R"(#version 330 core
+in vec2 vUV;
+in vec4 vColour;
+uniform sampler2D uTex;
+out vec4 oColour;
+void main() {
+    oColour = texture(uTex, vUV) * vColour;
+}
+)";
+}  // namespace
+
+GLDraw2D::GLDraw2D() = default;
+GLDraw2D::~GLDraw2D() = default;
+
+bool GLDraw2D::init() {
+    program_ = gl::buildProgram("draw2d", kVs, kFs);
+    if (!program_) return false;
+    uScreen_ = glGetUniformLocation(program_, "uScreen");
+    uTex_ = glGetUniformLocation(program_, "uTex");
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const auto stride = static_cast<GLsizei>(sizeof(V));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(V, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(V, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(V, r)));
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return true;
+}
+
+void GLDraw2D::release() {
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+    vbo_ = vao_ = 0;
+    program_ = 0;  // freed with the other programs
+}
+
+void GLDraw2D::begin(int width, int height) {
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+    verts_.clear();
+    clips_.clear();
+    batches_ = 0;
+    count_ = 0;
+    currentTex_ = 0;
+}
+
+void GLDraw2D::flush() {
+    if (verts_.empty() || !program_) {
+        verts_.clear();
+        return;
+    }
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (!clips_.empty()) {
+        const Rect& c = clips_.back();
+        glEnable(GL_SCISSOR_TEST);
+        const int x0 = static_cast<int>(std::floor(c.x)), y0 = static_cast<int>(std::floor(c.y));
+        const int w = std::max(0, static_cast<int>(std::ceil(c.x + c.w)) - x0);
+        const int h = std::max(0, static_cast<int>(std::ceil(c.y + c.h)) - y0);
+        glScissor(x0, height_ - (y0 + h), w, h);
+    }
+    glUseProgram(program_);
+    glUniform2f(uScreen_, float(width_), float(height_));
+    glUniform1i(uTex_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, currentTex_ ? currentTex_ : gl::whiteTexture());
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts_.size() * sizeof(V)), verts_.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts_.size()));
+    ++batches_;
+    verts_.clear();
+    // Leave the state as found by the 3D pass.
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glUseProgram(0);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
+
+void GLDraw2D::quad(unsigned texture, const Vec2 c[4], const Rect& uv, const Vec4& col) {
+    if (texture != currentTex_) {
+        flush();
+        currentTex_ = texture;
+    }
+    const float u0 = uv.x, v0 = uv.y, u1 = uv.x + uv.w, v1 = uv.y + uv.h;
+    const V a{c[0].x, c[0].y, u0, v0, col.r, col.g, col.b, col.a};
+    const V b{c[1].x, c[1].y, u1, v0, col.r, col.g, col.b, col.a};
+    const V d{c[2].x, c[2].y, u1, v1, col.r, col.g, col.b, col.a};
+    const V e{c[3].x, c[3].y, u0, v1, col.r, col.g, col.b, col.a};
+    verts_.insert(verts_.end(), {a, b, d, a, d, e});
+}
+
+void GLDraw2D::rect(const Rect& r, const Vec4& colour) {
+    ++count_;
+    const Vec2 c[4] = {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
+    quad(gl::whiteTexture(), c, Rect{0, 0, 1, 1}, colour);
+}
+
+void GLDraw2D::image(const Texture& tex, const Rect& r, const Vec4& tint, const Rect& uv,
+                     float angleDegrees) {
+    ++count_;
+    Vec2 c[4] = {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
+    if (angleDegrees != 0) {
+        // Clockwise on screen: y grows downwards, so a positive angle in these axes turns clockwise.
+        const Vec2 o = r.center();
+        const float a = angleDegrees * math::kDeg2Rad, cs = std::cos(a), sn = std::sin(a);
+        for (Vec2& p : c) {
+            const Vec2 d = p - o;
+            p = o + Vec2(d.x * cs - d.y * sn, d.x * sn + d.y * cs);
+        }
+    }
+    quad(gl::textureId(tex), c, uv, tint);
+}
+
+void GLDraw2D::pushClip(const Rect& r) {
+    flush();
+    Rect c = r;
+    if (!clips_.empty()) {
+        const Rect& p = clips_.back();
+        const float x0 = std::max(p.x, c.x), y0 = std::max(p.y, c.y);
+        const float x1 = std::min(p.x + p.w, c.x + c.w), y1 = std::min(p.y + p.h, c.y + c.h);
+        c = Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    }
+    clips_.push_back(c);
+}
+
+void GLDraw2D::popClip() {
+    flush();
+    if (!clips_.empty()) clips_.pop_back();
+}
+
+}  // namespace engine

@@ -1,0 +1,252 @@
+#include "engine/render/Model.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <glm/gtc/matrix_transform.hpp>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+using nlohmann::json;
+
+const ModelNode* ModelNode::find(const std::string& path) const {
+    if (path.empty()) return this;
+    const auto slash = path.find('/');
+    const std::string head = path.substr(0, slash);
+    for (const ModelNode& c : children)
+        if (c.name == head) return slash == std::string::npos ? &c : c.find(path.substr(slash + 1));
+    return nullptr;
+}
+
+int ModelNode::partCount() const {
+    int n = mesh && !mesh->vertices.empty() ? 1 : 0;
+    for (const ModelNode& c : children) n += c.partCount();
+    return n;
+}
+
+ModelLibrary& ModelLibrary::instance() {
+    static ModelLibrary lib;
+    return lib;
+}
+
+ModelLibrary::ModelLibrary() {
+#ifdef ROTOR_SOURCE_CONTENT_DIR
+    dir_ = std::string(ROTOR_SOURCE_CONTENT_DIR) + "/models";
+#else
+    dir_ = "content/models";
+#endif
+}
+
+void ModelLibrary::setDirectory(std::string dir) {
+    dir_ = std::move(dir);
+    cache_.clear();
+}
+
+namespace {
+
+Mat4 composeTRS(const Vec3& p, const Vec3& eulerDeg, const Vec3& s) {
+    return glm::scale(glm::translate(Mat4(1), p) * glm::mat4_cast(math::euler(eulerDeg)), s);
+}
+
+bool readVec(const json& j, const char* key, Vec3& out, const std::string& where, bool& ok) {
+    if (!j.contains(key)) return false;
+    const json& v = j[key];
+    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) {
+        Log::error(where + "." + key + ": expected an array of 3 numbers");
+        ok = false;
+        return false;
+    }
+    out = Vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
+    return true;
+}
+
+bool readNode(const json& j, ModelNode& node, const std::string& where) {
+    if (!j.is_object()) {
+        Log::error(where + ": expected an object");
+        return false;
+    }
+    bool ok = true;
+    if (j.contains("name")) node.name = j["name"].is_string() ? j["name"].get<std::string>() : "";
+    readVec(j, "position", node.position, where, ok);
+    readVec(j, "rotation", node.rotation, where, ok);
+    readVec(j, "scale", node.scale, where, ok);
+    if (j.contains("spin")) {
+        const json& s = j["spin"];
+        readVec(s, "axis", node.spinAxis, where + ".spin", ok);
+        if (s.contains("speed") && s["speed"].is_number()) node.spinSpeed = s["speed"].get<float>();
+    }
+    node.mesh = std::make_shared<Mesh>();
+    if (j.contains("parts")) {
+        if (!j["parts"].is_array()) {
+            Log::error(where + ".parts: expected an array");
+            return false;
+        }
+        int i = 0;
+        for (const json& p : j["parts"]) {
+            const std::string pw = where + ".parts[" + std::to_string(i++) + "]";
+            if (!p.is_object() || !p.contains("shape") || !p["shape"].is_string()) {
+                Log::error(pw + ": a part needs a \"shape\"");
+                ok = false;
+                continue;
+            }
+            const std::string shape = p["shape"].get<std::string>();
+            auto prim = primitiveMesh(shape);
+            if (!prim) {
+                Log::error(pw + ": unknown shape \"" + shape + "\"");
+                ok = false;
+                continue;
+            }
+            Vec3 pos(0), rot(0), scale(1), col(1);
+            readVec(p, "position", pos, pw, ok);
+            readVec(p, "rotation", rot, pw, ok);
+            readVec(p, "scale", scale, pw, ok);
+            readVec(p, "colour", col, pw, ok);
+            node.mesh->append(*prim, composeTRS(pos, rot, scale), Vec4(col, 1));
+        }
+    }
+    node.mesh->computeBounds();
+    if (j.contains("children")) {
+        if (!j["children"].is_array()) {
+            Log::error(where + ".children: expected an array");
+            return false;
+        }
+        int i = 0;
+        for (const json& c : j["children"]) {
+            ModelNode child;
+            const std::string cw = where + ".children[" + std::to_string(i++) + "]";
+            if (!readNode(c, child, cw)) {
+                ok = false;
+                continue;
+            }
+            if (child.name.empty()) {
+                Log::error(cw + ": a child part needs a \"name\"");
+                ok = false;
+                continue;
+            }
+            node.children.push_back(std::move(child));
+        }
+    }
+    return ok;
+}
+
+// Small deterministic hash for the wreck's jitter.
+float jitter(std::uint32_t k) {
+    k ^= k >> 16;
+    k *= 0x7feb352dU;
+    k ^= k >> 15;
+    k *= 0x846ca68bU;
+    k ^= k >> 16;
+    return float(k & 0xffff) / 65535.0f * 2.0f - 1.0f;
+}
+
+void charMesh(Mesh& m, std::uint32_t seed) {
+    const Vec4 soot(0.09f, 0.085f, 0.08f, 1);
+    for (std::size_t i = 0; i < m.vertices.size(); ++i) {
+        Vertex& v = m.vertices[i];
+        const Vec4 c = unpackColour(v.colour);
+        const float t = 0.72f + 0.12f * jitter(seed + std::uint32_t(i / 4));
+        v.colour = packColour(glm::mix(c, soot, t));
+    }
+}
+
+void mergeInto(Mesh& out, const ModelNode& node, const Mat4& xf, std::uint32_t& seed) {
+    // Each moving part is knocked askew as it is fixed in place.
+    const Vec3 tilt(jitter(seed) * 12.0f, jitter(seed + 1) * 30.0f, jitter(seed + 2) * 12.0f);
+    seed += 3;
+    const Mat4 m = xf * composeTRS(node.position, node.rotation + tilt, node.scale);
+    if (node.mesh) out.append(*node.mesh, m);
+    for (const ModelNode& c : node.children) mergeInto(out, c, m, seed);
+}
+
+}  // namespace
+
+std::shared_ptr<ModelNode> makeWreck(const ModelNode& model) {
+    auto w = std::make_shared<ModelNode>();
+    w->name = model.name.empty() ? "wreck" : model.name + "_wreck";
+    w->mesh = std::make_shared<Mesh>();
+    // Sag the body: lower the front a little and roll it, then merge the moving parts in.
+    const Mat4 body = composeTRS(Vec3(0, -0.1f, 0), Vec3(4, 0, 6), Vec3(1, 0.9f, 1));
+    if (model.mesh) w->mesh->append(*model.mesh, body);
+    std::uint32_t seed = 17;
+    for (const ModelNode& c : model.children) mergeInto(*w->mesh, c, body, seed);
+    charMesh(*w->mesh, 99);
+    w->mesh->computeBounds();
+    return w;
+}
+
+std::shared_ptr<ModelNode> ModelLibrary::parse(const std::string& text, const std::string& source,
+                                               ModelLibrary* lib) {
+    json j;
+    try {
+        j = json::parse(text);
+    } catch (const std::exception& e) {
+        Log::error(source + ": " + e.what());
+        return nullptr;
+    }
+    if (j.is_object() && j.contains("wreckOf")) {
+        if (!j["wreckOf"].is_string() || !lib) {
+            Log::error(source + ".wreckOf: expected a model name");
+            return nullptr;
+        }
+        auto base = lib->find(j["wreckOf"].get<std::string>());
+        if (!base) return nullptr;
+        return makeWreck(*base);
+    }
+    auto node = std::make_shared<ModelNode>();
+    if (!readNode(j, *node, source)) return nullptr;
+    return node;
+}
+
+bool ModelLibrary::exists(const std::string& name) const {
+    const std::string base = name.substr(0, name.find('#'));
+    return cache_.count(base) > 0 || std::filesystem::exists(dir_ + "/" + base + ".json");
+}
+
+std::shared_ptr<const ModelNode> ModelLibrary::find(const std::string& fullName) {
+    const auto hash = fullName.find('#');
+    const std::string name = fullName.substr(0, hash);
+    std::shared_ptr<ModelNode> model;
+    auto it = cache_.find(name);
+    if (it != cache_.end()) {
+        model = it->second;
+    } else {
+        const std::string path = dir_ + "/" + name + ".json";
+        std::ifstream in(path);
+        if (!in) {
+            Log::error("no model named \"" + name + "\" (" + name + ".json)");
+            cache_[name] = nullptr;
+            return nullptr;
+        }
+        std::stringstream ss;
+        ss << in.rdbuf();
+        // Guard against a wreck of itself.
+        cache_[name] = nullptr;
+        model = parse(ss.str(), name + ".json", this);
+        if (model) model->name = name;
+        cache_[name] = model;
+    }
+    if (!model) return nullptr;
+    if (hash == std::string::npos) return model;
+    const ModelNode* sub = model->find(fullName.substr(hash + 1));
+    if (!sub) {
+        Log::error("model \"" + name + "\" has no part \"" + fullName.substr(hash + 1) + "\"");
+        return nullptr;
+    }
+    // Shares ownership with the whole model.
+    return std::shared_ptr<const ModelNode>(model, sub);
+}
+
+std::vector<std::string> ModelLibrary::names() const {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir_, ec))
+        if (e.path().extension() == ".json") out.push_back(e.path().stem().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace engine

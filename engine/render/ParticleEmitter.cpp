@@ -1,0 +1,138 @@
+#include "engine/render/ParticleEmitter.h"
+
+#include <cmath>
+
+#include "engine/core/Fields.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+ENGINE_DEFINE_COMPONENT(ParticleEmitter, t) {
+    t.field("emit", &ParticleEmitter::emit);
+    t.field("minEmission", &ParticleEmitter::minEmission);
+    t.field("maxEmission", &ParticleEmitter::maxEmission);
+    t.field("minSize", &ParticleEmitter::minSize);
+    t.field("maxSize", &ParticleEmitter::maxSize);
+    t.field("minEnergy", &ParticleEmitter::minEnergy);
+    t.field("maxEnergy", &ParticleEmitter::maxEnergy);
+    t.field("velocity", &ParticleEmitter::velocity);
+    t.field("localVelocity", &ParticleEmitter::localVelocity);
+    t.field("randomVelocity", &ParticleEmitter::randomVelocity);
+    t.field("ellipsoid", &ParticleEmitter::ellipsoid);
+    t.field("force", &ParticleEmitter::force);
+    t.field("damping", &ParticleEmitter::damping);
+    t.field("sizeGrow", &ParticleEmitter::sizeGrow);
+    t.field("colours", &ParticleEmitter::colours);
+    t.field("oneShot", &ParticleEmitter::oneShot);
+    t.field("autodestruct", &ParticleEmitter::autodestruct);
+    t.field("additive", &ParticleEmitter::additive);
+    t.field("worldSpace", &ParticleEmitter::worldSpace);
+    t.field("maxParticles", &ParticleEmitter::maxParticles);
+}
+
+namespace {
+std::uint32_t nextSeed() {
+    static std::uint32_t s = 12345;
+    s = s * 1664525u + 1013904223u;
+    return s | 1u;
+}
+}  // namespace
+
+ParticleEmitter::~ParticleEmitter() {
+    Registry<ParticleEmitter>::remove(registrySlot_);
+}
+
+void ParticleEmitter::awake() {
+    rng_.seed(nextSeed());
+}
+
+void ParticleEmitter::onEnable() {
+    Registry<ParticleEmitter>::add(this, registrySlot_);
+}
+void ParticleEmitter::onDisable() {
+    Registry<ParticleEmitter>::remove(registrySlot_);
+}
+void ParticleEmitter::onDestroy() {
+    Registry<ParticleEmitter>::remove(registrySlot_);
+}
+
+float ParticleEmitter::random(float a, float b) {
+    if (b <= a) return a;
+    std::uniform_real_distribution<float> d(a, b);
+    return d(rng_);
+}
+
+Vec4 ParticleEmitter::colourAt(float f) const {
+    if (colours.empty()) return Vec4(1);
+    if (colours.size() == 1) return colours[0];
+    f = math::clamp01(f) * float(colours.size() - 1);
+    const std::size_t i = std::min(colours.size() - 2, static_cast<std::size_t>(f));
+    return glm::mix(colours[i], colours[i + 1], f - float(i));
+}
+
+void ParticleEmitter::spawn(int count) {
+    const Transform& tr = transform();
+    const Vec3 origin = worldSpace ? tr.position() : Vec3(0);
+    const Quat rot = worldSpace ? tr.rotation() : Quat(1, 0, 0, 0);
+    const Vec3 scale = tr.lossyScale();
+    for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) {
+        Particle p;
+        const Vec3 spread(random(-ellipsoid.x, ellipsoid.x), random(-ellipsoid.y, ellipsoid.y),
+                          random(-ellipsoid.z, ellipsoid.z));
+        p.position = origin + rot * (spread * scale);
+        Vec3 v = localVelocity ? tr.rotation() * velocity : velocity;
+        if (!worldSpace) v = glm::inverse(tr.rotation()) * v;
+        v += Vec3(random(-randomVelocity.x, randomVelocity.x), random(-randomVelocity.y, randomVelocity.y),
+                  random(-randomVelocity.z, randomVelocity.z));
+        p.velocity = v;
+        p.size = random(minSize, maxSize);
+        p.energy = std::max(1e-3f, random(minEnergy, maxEnergy));
+        particles_.push_back(p);
+        emitted_ = true;
+    }
+}
+
+void ParticleEmitter::emitBurst(int count) {
+    if (count > 0) spawn(count);
+}
+
+void ParticleEmitter::simulate(float dt) {
+    if (dt > 0) {
+        const float keep = std::max(0.0f, 1.0f - damping * dt);
+        for (std::size_t i = 0; i < particles_.size();) {
+            Particle& p = particles_[i];
+            p.age += dt;
+            if (p.age >= p.energy) {
+                p = particles_.back();
+                particles_.pop_back();
+                continue;
+            }
+            p.velocity = (p.velocity + force * dt) * keep;
+            p.position += p.velocity * dt;
+            p.size = std::max(0.0f, p.size + sizeGrow * dt);
+            ++i;
+        }
+    }
+    if (emit) {
+        if (oneShot) {
+            if (!wasEmitting_) {
+                spawn(static_cast<int>(std::lround(random(minEmission, maxEmission))));
+            }
+            emit = false;
+        } else if (dt > 0) {
+            carry_ += random(minEmission, maxEmission) * dt;
+            const int n = static_cast<int>(carry_);
+            carry_ -= float(n);
+            spawn(n);
+        }
+    }
+    wasEmitting_ = emit;
+}
+
+void ParticleEmitter::update() {
+    simulate(Time::deltaTime());
+    if (autodestruct && emitted_ && !emit && particles_.empty()) scene().destroy(&object());
+}
+
+}  // namespace engine

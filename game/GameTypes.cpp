@@ -3,6 +3,18 @@
 
 #include "engine/core/TypeInfo.h"
 #include "game/core/GlobalEngine.h"
+#include "game/flow/AllGUI.h"
+#include "game/flow/HandlerChain.h"
+#include "game/flow/LevelButtonClicker.h"
+#include "game/flow/LoadMainMenu.h"
+#include "game/flow/LoadScene.h"
+#include "game/flow/Main_Menu.h"
+#include "game/flow/VariantLock.h"
+#include "game/flow/exitMission.h"
+#include "game/flow/level_lock_unlock.h"
+#include "game/flow/main.h"
+#include "game/flow/pause.h"
+#include "game/flow/soundsystem.h"
 #include "game/player/CameraSmoothFollow.h"
 #include "game/player/FlightView.h"
 #include "game/ui/AdScript.h"
@@ -25,6 +37,19 @@ void registerGameComponents() {
     auto& r = engine::TypeRegistry::instance();
     // core
     r.add(GlobalEngine::staticType());
+    // flow
+    r.add(AllGUI::staticType());
+    r.add(HandlerChain::staticType());
+    r.add(LevelButtonClicker::staticType());
+    r.add(LoadMainMenu::staticType());
+    r.add(LoadScene::staticType());
+    r.add(Main_Menu::staticType());
+    r.add(VariantLock::staticType());
+    r.add(exitMission::staticType());
+    r.add(level_lock_unlock::staticType());
+    r.add(main::staticType());
+    r.add(pause::staticType());
+    r.add(soundsystem::staticType());
     // player
     r.add(CameraSmoothFollow::staticType());
     r.add(FlightView::staticType());

@@ -254,6 +254,16 @@ const std::vector<std::string>& defaultTextureNames() {
     return names;
 }
 
+std::shared_ptr<Texture> guiTexture(const std::string& name) {
+    auto& lib = TextureLibrary::instance();
+    if (auto t = lib.find(name)) return t;
+    const auto& names = defaultTextureNames();
+    if (std::find(names.begin(), names.end(), name) == names.end()) return nullptr;
+    auto t = make(name);
+    if (t) lib.add(t);
+    return t;
+}
+
 void makeDefaultTextures() {
     auto& lib = TextureLibrary::instance();
     for (const std::string& name : defaultTextureNames())

@@ -4,13 +4,19 @@
 //   "hit_overlay", "pause", "button", "button_round", "panel", and the icons "icon_gun", "icon_rocket",
 //   "icon_missile", "icon_pause", "icon_play", "icon_back", "icon_lock", "icon_sound_on",
 //   "icon_sound_off", "icon_music_on", "icon_music_off".
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace engine {
 
+class Texture;
+
 // Adds every texture above that the library does not hold yet (textures already there are kept).
 void makeDefaultTextures();
 const std::vector<std::string>& defaultTextureNames();
+// The library's texture of that name; one of the engine's own above is drawn on first use. Null when
+// there is no such texture.
+std::shared_ptr<Texture> guiTexture(const std::string& name);
 
 }  // namespace engine

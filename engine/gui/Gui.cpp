@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/core/Log.h"
+#include "engine/gui/DefaultTextures.h"
 #include "engine/gui/Font.h"
 
 namespace engine {
@@ -24,7 +25,7 @@ void Gui::drawTexture(const Rect& r, const Texture& tex) {
 }
 
 void Gui::drawTexture(const Rect& r, const std::string& textureName) {
-    auto tex = TextureLibrary::instance().find(textureName);
+    auto tex = guiTexture(textureName);
     if (!tex) {
         static std::set<std::string> reported;
         if (reported.insert(textureName).second) Log::warning("no texture named \"" + textureName + "\"");

@@ -5,6 +5,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/gui/DefaultTextures.h"
 #include "engine/gui/RectField.h"
 
 namespace engine {
@@ -26,7 +27,7 @@ Rect GuiTexture::screenRect() const {
 
 void GuiTexture::onGUI() {
     if (texture.empty()) return;
-    auto tex = TextureLibrary::instance().find(texture);
+    auto tex = guiTexture(texture);
     if (!tex) {
         static std::set<std::string> reported;
         if (reported.insert(texture).second)

@@ -5,6 +5,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/gui/DefaultTextures.h"
 #include "engine/widgets/UIButton.h"
 
 namespace engine {
@@ -51,7 +52,7 @@ void UIImage::draw(Draw2D& d, const Rect& r, float) {
         d.rect(area, tint);
         return;
     }
-    auto tex = TextureLibrary::instance().find(name);
+    auto tex = guiTexture(name);
     if (!tex) {
         static std::set<std::string> reported;
         if (reported.insert(name).second)

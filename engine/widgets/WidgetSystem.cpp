@@ -2,20 +2,18 @@
 
 #include <algorithm>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/gui/GuiTexture.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
 #include "engine/render/Draw2D.h"
 #include "engine/widgets/SpringPanel.h"
 #include "engine/widgets/UIButton.h"
 #include "engine/widgets/UIRoot.h"
 #include "engine/widgets/UIWidget.h"
-
-#if __has_include("engine/input/Input.h")
-#include "engine/input/Input.h"
-#define ROTOR_WIDGETS_HAVE_INPUT 1
-#endif
 
 namespace engine {
 
@@ -42,11 +40,7 @@ void WidgetSystem::setPointerSource(PointerSource s) {
 
 PointerState WidgetSystem::pointer() {
     if (source()) return source()();
-#ifdef ROTOR_WIDGETS_HAVE_INPUT
     return {Input::pointerDown(), Input::pointerHeld(), Input::pointerUp(), Input::pointerPosition()};
-#else
-    return {};
-#endif
 }
 
 std::vector<UIWidget*> WidgetSystem::drawOrder(const UIRoot& root) {
@@ -110,6 +104,14 @@ void WidgetSystem::draw(const UIRoot& root) {
         if (!shown(*w)) continue;  // a handler may have hidden it this frame
         if (auto r = w->screenRect()) w->draw(d, *r, k);
     }
+}
+
+void WidgetSystem::installPressResolver() {
+    InputScript::addPressResolver("widgets", [](const std::string& nameOrPath) -> std::optional<Vec2> {
+        Engine* e = Engine::current();
+        if (!e || !e->hasScene()) return std::nullopt;
+        return findPressPoint(e->scene(), nameOrPath);
+    });
 }
 
 void WidgetSystem::run(UIRoot& root) {

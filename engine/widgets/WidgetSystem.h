@@ -44,6 +44,10 @@ class WidgetSystem {
     static void run(UIRoot& root);
     static void route(UIRoot& root, const PointerState& p);
     static void draw(const UIRoot& root);
+
+    // Lets input scripts "press" widgets and on-screen textures of the running engine's scene by name or
+    // path (see findPressPoint). registerEngineComponents() does it; calling it again changes nothing.
+    static void installPressResolver();
 };
 
 // Where a script's "press" of `nameOrPath` lands: the centre (pixels from the bottom left) of the first

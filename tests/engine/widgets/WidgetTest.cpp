@@ -1,0 +1,362 @@
+// The widget UI on tiny scenes: hit testing topmost first, buttons and their looks, layout under the
+// root's reference resolution, image fill, spring panels in real time, and input-script presses.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/gui/DrawRecorder.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+#include "engine/widgets/SpringPanel.h"
+#include "engine/widgets/UIButton.h"
+#include "engine/widgets/UIImage.h"
+#include "engine/widgets/UILabel.h"
+#include "engine/widgets/UIPanel.h"
+#include "engine/widgets/UIRoot.h"
+#include "engine/widgets/WidgetSystem.h"
+
+using engine::Input;
+using engine::SceneObject;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace widgettest {
+
+// The component a button's handler name reaches.
+class Menu : public engine::Component {
+    ENGINE_COMPONENT(Menu)
+  public:
+    std::vector<std::string> calls;
+    void PressedPlay() { calls.push_back("PressedPlay"); }
+    void PressedBack() { calls.push_back("PressedBack"); }
+};
+
+ENGINE_DEFINE_COMPONENT(Menu, t) {
+    t.message("PressedPlay", &Menu::PressedPlay);
+    t.message("PressedBack", &Menu::PressedBack);
+}
+
+}  // namespace widgettest
+
+namespace {
+
+using widgettest::Menu;
+
+// A 1280 x 720 screen with a root of the same reference size (one reference pixel per screen pixel),
+// its handler component on "UI Root", and input fed at each frame's input step.
+struct UiWorld {
+    engine::Engine engine;
+    SceneObject* rootObject = nullptr;
+    engine::UIRoot* root = nullptr;
+    Menu* menu = nullptr;
+    std::function<void()> input;
+    engine::InputScript* script = nullptr;
+
+    UiWorld() {
+        engine::Screen::set(1280, 720);
+        Input::reset();
+        rootObject = &engine.scene().create("UI Root");
+        root = rootObject->addComponent<engine::UIRoot>();
+        menu = rootObject->addComponent<Menu>();
+        engine.onInput = [this] {
+            Input::beginFrame();
+            if (input) input();
+            input = nullptr;
+            if (script) script->apply(engine::Time::frameCount());
+        };
+    }
+    ~UiWorld() {
+        Input::reset();
+        engine::Time::setTimeScale(1);
+    }
+
+    // A button with an image, centred at `at` (reference pixels from the screen's centre).
+    engine::UIButton& button(const std::string& name, Vec2 at, const std::string& handler,
+                             SceneObject* parent = nullptr) {
+        SceneObject& o = engine.scene().create(name, parent ? parent : rootObject);
+        o.transform().setLocalPosition(Vec3(at, 0));
+        o.addComponent<engine::UIImage>()->size = Vec2(200, 80);
+        auto* b = o.addComponent<engine::UIButton>();
+        b->target = rootObject;
+        b->handler = handler;
+        return *b;
+    }
+    engine::UIImage& image(const std::string& name, Vec2 at, Vec2 size, SceneObject* parent = nullptr) {
+        SceneObject& o = engine.scene().create(name, parent ? parent : rootObject);
+        o.transform().setLocalPosition(Vec3(at, 0));
+        auto* i = o.addComponent<engine::UIImage>();
+        i->size = size;
+        return *i;
+    }
+
+    void frame() { engine.frame(1.0f / 60.0f); }
+    // A tap at a reference point: down and up within one frame.
+    void tapAt(Vec2 reference) {
+        const Vec2 gui = root->toScreen(reference);
+        const Vec2 p(gui.x, static_cast<float>(engine::Screen::height()) - gui.y);
+        input = [p] { Input::injectTap(p); };
+        frame();
+    }
+};
+
+TEST(WidgetTest, AShownImageOverAButtonBlocksItAHiddenOneDoesNot) {
+    // A level button with a lock image on top of it, as the level select has.
+    const struct {
+        const char* name;
+        std::function<void(engine::UIImage& lock)> setup;
+        int clicks;
+    } cases[] = {
+        {"lock shown over the button", [](engine::UIImage&) {}, 0},
+        {"lock object hidden", [](engine::UIImage& l) { l.object().setActive(false); }, 1},
+        {"lock image switched off", [](engine::UIImage& l) { l.setEnabled(false); }, 1},
+        {"lock takes no hits", [](engine::UIImage& l) { l.raycastTarget = false; }, 1},
+        {"lock drawn below the button", [](engine::UIImage& l) { l.depth = -1; }, 1},
+        {"lock elsewhere on screen",
+         [](engine::UIImage& l) {
+             l.object().transform().setLocalPosition({400, 0, 0});
+         },
+         1},
+        {"lock covers only the button's left end",
+         [](engine::UIImage& l) {
+             l.object().transform().setLocalPosition({-150, 0, 0});
+         },
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiWorld w;
+        w.button("Level2", {0, 0}, "PressedPlay");
+        // Later in scene order: on top at equal depth.
+        engine::UIImage& lock = w.image("Lock2", {0, 0}, {100, 100});
+        c.setup(lock);
+        w.frame();
+        w.tapAt({0, 0});
+        EXPECT_EQ(static_cast<int>(w.menu->calls.size()), c.clicks);
+    }
+}
+
+TEST(WidgetTest, HitTestingFindsTheTopmostWidgetByDepthThenSceneOrder) {
+    UiWorld w;
+    engine::UIButton& play = w.button("Play", {0, 0}, "PressedPlay");
+    engine::UIButton& back = w.button("Back", {50, 0}, "PressedBack");  // overlaps Play's right part
+    w.frame();
+    const Vec2 overlap = w.root->toScreen({60, 0}), playOnly = w.root->toScreen({-60, 0});
+    EXPECT_EQ(engine::WidgetSystem::buttonAt(*w.root, overlap), &back);
+    EXPECT_EQ(engine::WidgetSystem::buttonAt(*w.root, playOnly), &play);
+    play.object().getComponent<engine::UIImage>()->depth = 1;
+    EXPECT_EQ(engine::WidgetSystem::buttonAt(*w.root, overlap), &play);
+    // A label child of a button takes no hits, so the button under it gets the press.
+    auto& caption = w.engine.scene().create("Caption", &back.object());
+    caption.addComponent<engine::UILabel>()->size = Vec2(300, 300);
+    EXPECT_EQ(engine::WidgetSystem::buttonAt(*w.root, w.root->toScreen({140, 0})), &back);
+    // Outside every widget there is nothing.
+    EXPECT_EQ(engine::WidgetSystem::hit(*w.root, {5, 5}), nullptr);
+}
+
+TEST(WidgetTest, AButtonClicksOnlyWhenPressedAndReleasedOverItAndShowsItsLooks) {
+    UiWorld w;
+    engine::UIButton& play = w.button("Play", {0, 0}, "PressedPlay");
+    play.hoverSprite = "button_hover";
+    w.frame();
+    const Vec2 on(640, 360), off(640, 100);
+
+    w.input = [&] { Input::injectPointerMove(on); };
+    w.frame();
+    EXPECT_EQ(play.state(), engine::ButtonState::Hover);
+    EXPECT_EQ(play.currentSprite(), "button_hover");
+
+    w.input = [&] { Input::injectPointerDown(on); };
+    w.frame();
+    EXPECT_EQ(play.state(), engine::ButtonState::Pressed);
+    EXPECT_EQ(play.currentColour(), play.pressedColour);
+    EXPECT_TRUE(w.menu->calls.empty());  // a click is on release
+
+    w.input = [&] { Input::injectPointerMove(off); };
+    w.frame();
+    EXPECT_EQ(play.state(), engine::ButtonState::Normal);  // dragged off while held
+    w.input = [&] { Input::injectPointerUp(off); };
+    w.frame();
+    EXPECT_TRUE(w.menu->calls.empty());
+
+    // Down elsewhere and released over it: no click either.
+    w.input = [&] { Input::injectPointerDown(off); };
+    w.frame();
+    w.input = [&] { Input::injectPointerMove(on); };
+    w.frame();
+    w.input = [&] { Input::injectPointerUp(on); };
+    w.frame();
+    EXPECT_TRUE(w.menu->calls.empty());
+
+    w.input = [&] { Input::injectPointerDown(on); };
+    w.frame();
+    w.input = [&] { Input::injectPointerUp(on); };
+    w.frame();
+    EXPECT_EQ(w.menu->calls, std::vector<std::string>{"PressedPlay"});
+    EXPECT_EQ(play.clickCount(), 1);
+}
+
+TEST(WidgetTest, AHandlerNobodyAnswersIsLoggedAndAButtonWithoutTargetDoesNothing) {
+    UiWorld w;
+    engine::UIButton& b = w.button("Odd", {0, 0}, "PressedNothing");
+    w.frame();
+    engine::Log::clearErrors();
+    EXPECT_FALSE(b.press());
+    ASSERT_EQ(engine::Log::errors().size(), 1u);
+    EXPECT_NE(engine::Log::errors()[0].find("PressedNothing"), std::string::npos) << engine::Log::errors()[0];
+    b.target.reset();
+    b.handler = "PressedPlay";
+    EXPECT_FALSE(b.press());
+    EXPECT_TRUE(w.menu->calls.empty());
+}
+
+TEST(WidgetTest, TheRootScalesReferencePixelsToTheScreenByItsHeight) {
+    const struct {
+        int w, h;
+        engine::Rect expected;  // a 200 x 80 widget at (100, 50) from the centre, GUI-pass pixels
+    } cases[] = {
+        {1280, 720, {640 + 100 - 100, 360 - 50 - 40, 200, 80}},
+        {1920, 1080, {960 + 150 - 150, 540 - 75 - 60, 300, 120}},
+        {800, 480, {400 + 66.667f - 66.667f, 240 - 33.333f - 26.667f, 133.333f, 53.333f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.w);
+        UiWorld w;
+        engine::Screen::set(c.w, c.h);
+        engine::UIImage& img = w.image("Img", {100, 50}, {200, 80});
+        const auto r = img.screenRect();
+        ASSERT_TRUE(r);
+        EXPECT_NEAR(r->x, c.expected.x, 0.01f);
+        EXPECT_NEAR(r->y, c.expected.y, 0.01f);
+        EXPECT_NEAR(r->w, c.expected.w, 0.01f);
+        EXPECT_NEAR(r->h, c.expected.h, 0.01f);
+        engine::Screen::set(1280, 720);
+    }
+}
+
+TEST(WidgetTest, ImagesDrawTheirFilledPartTintedAndFadedByTheirPanels) {
+    testing_gui::DrawRecorder rec;
+    UiWorld w;
+    auto& panelObj = w.engine.scene().create("Panel", w.rootObject);
+    panelObj.addComponent<engine::UIPanel>()->alpha = 0.5f;
+    engine::UIImage& bar = w.image("Bar", {0, 0}, {200, 20}, &panelObj);
+    bar.sprite = "healthbar_fill";
+    bar.colour = {1, 0, 0, 1};
+    const struct {
+        float fill;
+        engine::FillDirection dir;
+        engine::Rect rect, uv;
+    } cases[] = {
+        {1, engine::FillDirection::LeftToRight, {540, 350, 200, 20}, {0, 0, 1, 1}},
+        {0.25f, engine::FillDirection::LeftToRight, {540, 350, 50, 20}, {0, 0, 0.25f, 1}},
+        {0.25f, engine::FillDirection::RightToLeft, {690, 350, 50, 20}, {0.75f, 0, 0.25f, 1}},
+        {0.5f, engine::FillDirection::BottomToTop, {540, 360, 200, 10}, {0, 0.5f, 1, 0.5f}},
+        {2, engine::FillDirection::LeftToRight, {540, 350, 200, 20}, {0, 0, 1, 1}},  // clamped
+    };
+    for (const auto& c : cases) {
+        bar.fillAmount = c.fill;
+        bar.fillDirection = c.dir;
+        rec.clear();
+        w.frame();
+        const auto calls = rec.of("healthbar_fill");
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_FLOAT_EQ(calls[0].rect.x, c.rect.x);
+        EXPECT_FLOAT_EQ(calls[0].rect.y, c.rect.y);
+        EXPECT_FLOAT_EQ(calls[0].rect.w, c.rect.w);
+        EXPECT_FLOAT_EQ(calls[0].rect.h, c.rect.h);
+        EXPECT_FLOAT_EQ(calls[0].uv.x, c.uv.x);
+        EXPECT_FLOAT_EQ(calls[0].uv.w, c.uv.w);
+        EXPECT_FLOAT_EQ(calls[0].uv.y, c.uv.y);
+        EXPECT_EQ(calls[0].colour, engine::Vec4(1, 0, 0, 0.5f));
+    }
+    // Empty: nothing drawn. Hidden panel: nothing drawn.
+    bar.fillAmount = 0;
+    rec.clear();
+    w.frame();
+    EXPECT_TRUE(rec.of("healthbar_fill").empty());
+    bar.fillAmount = 1;
+    panelObj.setActive(false);
+    rec.clear();
+    w.frame();
+    EXPECT_TRUE(rec.calls.empty());
+}
+
+TEST(WidgetTest, SpringPanelsArriveInRealTimeAtTimeScaleZeroAndSwitchOff) {
+    UiWorld w;
+    auto& panel = w.engine.scene().create("SelectLevel", w.rootObject);
+    panel.transform().setLocalPosition({2000, 0, 0});
+    w.frame();
+    const float scaledBefore = engine::Time::time();
+    engine::Time::setTimeScale(0);  // menus run frozen
+    engine::SpringPanel* s = engine::SpringPanel::begin(panel, {0, 0, 0}, 10);
+    ASSERT_TRUE(s->enabled());
+    float lastX = 2000;
+    int frames = 0;
+    while (s->enabled() && frames < 600) {
+        w.frame();
+        ++frames;
+        const float x = panel.transform().localPosition().x;
+        EXPECT_LE(x, lastX);  // closes in without overshooting
+        EXPECT_GE(x, 0);
+        lastX = x;
+    }
+    EXPECT_FALSE(s->enabled());
+    EXPECT_EQ(panel.transform().localPosition(), Vec3(0));
+    // Well under three seconds of real time, none of scaled time.
+    EXPECT_GT(frames, 10);
+    EXPECT_LT(frames, 180);
+    EXPECT_EQ(engine::Time::time(), scaledBefore);
+    // Switched off, it stays put even when the panel is moved by something else.
+    panel.transform().setLocalPosition({-2000, 0, 0});
+    w.frame();
+    EXPECT_EQ(panel.transform().localPosition().x, -2000);
+    // Sprung again, the same component goes the other way.
+    EXPECT_EQ(engine::SpringPanel::begin(panel, {2000, 0, 0}, 10), s);
+    for (int i = 0; i < 600 && s->enabled(); ++i) w.frame();
+    EXPECT_EQ(panel.transform().localPosition().x, 2000);
+}
+
+TEST(WidgetTest, AScriptPressWaitsUntilTheButtonIsShownThenClicksItThroughTheHitTesting) {
+    engine::WidgetSystem::installPressResolver();
+    UiWorld w;
+    auto& panel = w.engine.scene().create("SelectLevel", w.rootObject);
+    panel.transform().setLocalPosition({2000, 0, 0});  // off screen
+    w.button("Play", {0, 0}, "PressedPlay", &panel);
+    std::vector<std::string> errors;
+    auto script = engine::InputScript::parse(
+        "{\"frame\": 0, \"press\": \"UI Root/SelectLevel/Play\"}\n{\"frame\": 0, \"keys\": [\"Escape\"]}\n",
+        errors);
+    ASSERT_TRUE(script);
+    w.script = &*script;
+    for (int i = 0; i < 5; ++i) w.frame();
+    EXPECT_TRUE(w.menu->calls.empty());
+    ASSERT_NE(script->waitingFor(), nullptr);
+    EXPECT_FALSE(Input::keyReleased("Escape"));  // the line after the press waits with it
+
+    engine::Time::setTimeScale(0);
+    engine::SpringPanel::begin(panel, {0, 0, 0}, 10);
+    w.frame();
+    EXPECT_TRUE(w.menu->calls.empty());  // still moving: not shown yet
+    for (int i = 0; i < 300 && w.menu->calls.empty(); ++i) w.frame();
+    EXPECT_EQ(w.menu->calls, std::vector<std::string>{"PressedPlay"});
+    EXPECT_TRUE(script->finished());
+
+    // A press of a button under a shown lock lands on the lock: nothing is clicked.
+    w.menu->calls.clear();
+    w.image("Lock", {0, 0}, {300, 300}, &panel);
+    auto locked = engine::InputScript::parse("{\"frame\": 0, \"press\": \"Play\"}\n", errors);
+    ASSERT_TRUE(locked);
+    w.script = &*locked;
+    w.frame();
+    w.frame();
+    EXPECT_TRUE(locked->finished());
+    EXPECT_TRUE(w.menu->calls.empty());
+    w.script = nullptr;
+}
+
+}  // namespace

@@ -15,6 +15,18 @@
 #include "game/flow/main.h"
 #include "game/flow/pause.h"
 #include "game/flow/soundsystem.h"
+#include "game/damage/CrashContact.h"
+#include "game/damage/Damage.h"
+#include "game/damage/DamageControl.h"
+#include "game/damage/DamageManager.h"
+#include "game/damage/Explosion.h"
+#include "game/damage/ExplosionObject.h"
+#include "game/damage/FlightOnDead.h"
+#include "game/damage/enemyHealthBar.h"
+#include "game/damage/flameDestroy.h"
+#include "game/damage/groundtrigger.h"
+#include "game/damage/waterparticletime.h"
+#include "game/damage/wwenemydead.h"
 #include "game/player/CameraSmoothFollow.h"
 #include "game/player/FlightView.h"
 #include "game/ui/AdScript.h"
@@ -64,6 +76,19 @@ void registerGameComponents() {
     r.add(MoverMYMissile::staticType());
     r.add(WeaponController::staticType());
     r.add(WeaponLauncher::staticType());
+    // damage
+    r.add(CrashContact::staticType());
+    r.add(Damage::staticType());
+    r.add(DamageControl::staticType());
+    r.add(DamageManager::staticType());
+    r.add(Explosion::staticType());
+    r.add(ExplosionObject::staticType());
+    r.add(FlightOnDead::staticType());
+    r.add(enemyHealthBar::staticType());
+    r.add(flameDestroy::staticType());
+    r.add(groundtrigger::staticType());
+    r.add(waterparticletime::staticType());
+    r.add(wwenemydead::staticType());
     // ui
     r.add(AdScript::staticType());
     r.add(FramesPerSecond::staticType());

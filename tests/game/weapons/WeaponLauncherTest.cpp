@@ -6,8 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/Camera.h"
 #include "engine/widgets/UILabel.h"
 #include "game/core/GlobalGameState.h"
+#include "game/weapons/Crosshair.h"
 #include "game/weapons/LeaveBullets.h"
 #include "game/weapons/MoverBullet.h"
 #include "game/weapons/MoverMYMissile.h"
@@ -140,6 +145,52 @@ TEST_F(LauncherTest, MissionCountersFallByOnePerProjectileAndNeverBelowZero) {
             EXPECT_EQ(copies(w.Shell.name), c.spawned);
         }
         EXPECT_GE(*c.counter, 0);
+    }
+}
+
+TEST_F(LauncherTest, HelicopterGunAimsThroughTheCrosshairWithForceGrowingWithTheAimDistance) {
+    templates.add("slug", [](SceneObject& o) {
+        auto* b = o.addComponent<engine::RigidBody>();
+        b->useGravity = false;
+        b->mass = 2;
+    });
+    struct Case {
+        bool cliff;
+        float aimDistance;  // from the camera along the ray
+    };
+    for (const Case c : {Case{true, 50}, Case{false, 1000}}) {
+        SCOPED_TRACE(c.cliff ? "cliff" : "open sky");
+        engine.setScene(std::make_unique<engine::Scene>("aim"));
+        scene().setTemplateSource(&templates);
+        SceneObject& cam = scene().create("Main Camera");
+        cam.setTag("MainCamera");
+        cam.addComponent<engine::Camera>();
+        Rack r = rack();
+        r.player->transform().setPosition({0, -1, 10});  // in front of the camera: its hull is not a target
+        r.player->addComponent<engine::SphereCollider>()->radius = 3;
+        auto* crosshair = r.player->addComponent<game::Crosshair>();
+        crosshair->crosshairTexture = "";
+        WeaponLauncher& w = launcher("Bullet", 1, r.player->find("weapon"));
+        w.Shell = {"slug"};
+        w.ShellOutForce = 10;
+        if (c.cliff) {
+            SceneObject& cliff = place("cliff", {0, 0, 50});
+            cliff.addComponent<engine::BoxCollider>()->size = Vec3(400, 400, 0.01f);
+        }
+        frames(10);
+        const engine::Ray ray = cam.getComponent<engine::Camera>()->screenPointToRay(crosshair->AimPoint());
+        w.Shoot();
+        SceneObject* slug = scene().find("slug(Clone)");
+        ASSERT_NE(slug, nullptr);
+        const Vec3 from = w.transform().position();  // the aim is taken from the launcher, not the muzzle
+        engine.frame(0.02f);                         // one physics step
+        const Vec3 v = slug->getComponent<engine::RigidBody>()->velocity();
+        // Force = aim × 10 over 0.02 s on 2 units of mass: velocity = aim × 0.1.
+        Vec3 aimPoint = ray.origin + engine::math::normalized(ray.direction) * c.aimDistance;
+        if (c.cliff) aimPoint = ray.origin + ray.direction * ((50 - ray.origin.z) / ray.direction.z);
+        const Vec3 expected = (aimPoint - from) * 0.1f;
+        EXPECT_LT(glm::length(v - expected), 0.02f * glm::length(expected));
+        EXPECT_LT(glm::length(slug->transform().forward() - engine::math::normalized(expected)), 1e-3f);
     }
 }
 

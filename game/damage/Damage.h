@@ -1,0 +1,52 @@
+#pragma once
+// The impact component of a damaging projectile: who fired it, how much it deals, whether it explodes,
+// and the effects it leaves. On contact it damages what it struck (or everything near it when it is
+// explosive) through the receivers DamageManager (aircraft) and DamageControl (ground and sea enemies).
+// A projectile that expires or strikes the player fizzles: effect only, never damage.
+#include "engine/core/Component.h"
+#include "engine/core/FieldCodec.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class SceneObject;
+}
+
+namespace game {
+
+class Damage : public engine::Component {
+    ENGINE_COMPONENT(Damage)
+  public:
+    engine::TemplateRef Effect;              // hit effect
+    engine::TemplateRef EffectWater;         // shown instead when striking water (only if Effect is set)
+    float LifeTimeEffect = 3;                // seconds an effect copy stays
+    engine::Ref<engine::SceneObject> Owner;  // the object that fired it; the two never collide
+    int DamageAmount = 1;
+    bool Explosive = false;
+    float ExplosionRadius = 20;
+    float ExplosionForce = 1000;
+    bool HitOnContact = true;       // reacts to collisions
+    float TimeActive = 0;           // seconds before it fizzles; 0: never
+    bool RandomTimeActive = false;  // fizzle somewhere between half of TimeActive and all of it
+
+    // Detonation: the hit effect, explosion damage when explosive, then the projectile is removed.
+    void Active();
+    // Fizzle: the hit effect and removal, never any damage.
+    void Fizzle();
+
+    void start() override;
+    void update() override;
+    void onCollisionEnter(const engine::Collision& c) override;
+
+  private:
+    void spawnEffect(const engine::TemplateRef& effect);
+    void waterImpact();
+    void directDamage(engine::SceneObject& struck);
+    void explosionDamage();
+    // Once it has detonated, fizzled or hit water it is on its way out and does nothing more.
+    bool spent() const;
+
+    float startTime_ = 0;
+    bool spent_ = false;
+};
+
+}  // namespace game

@@ -63,7 +63,9 @@ void Damage::update() {
     if (TimeActive > 0 && engine::Time::time() - startTime_ >= TimeActive) Fizzle();
 }
 
-bool Damage::spent() const { return spent_ || scene().isPendingDestroy(&object()); }
+bool Damage::spent() const {
+    return spent_ || scene().isPendingDestroy(&object());
+}
 
 void Damage::onCollisionEnter(const engine::Collision& c) {
     if (!HitOnContact || spent()) return;
@@ -137,7 +139,8 @@ void Damage::explosionDamage() {
             SceneObject* parent = o.parent();
             if (!parent) continue;
             if (auto* dc = parent->getComponent<DamageControl>()) dc->ApplyDamage(DamageAmount);
-            pushFromExplosion(parent->getComponent<engine::RigidBody>(), ExplosionForce, centre, ExplosionRadius);
+            pushFromExplosion(parent->getComponent<engine::RigidBody>(), ExplosionForce, centre,
+                              ExplosionRadius);
         } else if (damage::isAircraftName(o.name())) {
             if (auto* dm = o.getComponent<DamageManager>()) dm->ApplyDamage(DamageAmount, object());
         } else {

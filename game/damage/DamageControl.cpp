@@ -4,7 +4,9 @@
 
 namespace game {
 
-ENGINE_DEFINE_COMPONENT(DamageControl, t) { t.message("ApplyDamage", &DamageControl::ApplyDamage); }
+ENGINE_DEFINE_COMPONENT(DamageControl, t) {
+    t.message("ApplyDamage", &DamageControl::ApplyDamage);
+}
 
 void DamageControl::ApplyDamage(int damage) {
     object().sendMessage("SetDamage", engine::Value(damage), engine::SendMode::RequireReceiver);

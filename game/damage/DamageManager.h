@@ -30,10 +30,10 @@ class DamageManager : public engine::Component {
     ENGINE_COMPONENT(DamageManager)
   public:
     // Indexes into paticle.
-    static constexpr int kSplash = 0;       // death by something tagged "water"
-    static constexpr int kGroundImpact = 1; // death by something tagged "Terrain"
-    static constexpr int kSmoke = 2;        // the aircraft's own smoke emitter, started below 60
-    static constexpr int kHitEffect = 4;    // shown at every hit for 2 s
+    static constexpr int kSplash = 0;        // death by something tagged "water"
+    static constexpr int kGroundImpact = 1;  // death by something tagged "Terrain"
+    static constexpr int kSmoke = 2;         // the aircraft's own smoke emitter, started below 60
+    static constexpr int kHitEffect = 4;     // shown at every hit for 2 s
     static constexpr int kEntries = 5;
     static constexpr int kSmokeBelow = 60;
 

@@ -8,7 +8,9 @@
 
 namespace game::damage {
 
-bool isHullName(const std::string& name) { return name == "Destroyer" || name == "PatrolBoat"; }
+bool isHullName(const std::string& name) {
+    return name == "Destroyer" || name == "PatrolBoat";
+}
 
 bool isAircraftName(const std::string& name) {
     return name == "f16a" || name == "HelicopterEnemy" || name == "Drone" || name == "f16a_off" ||

@@ -23,14 +23,16 @@ ENGINE_DEFINE_COMPONENT(Explosion, t) {
 void Explosion::start() {
     const engine::Vec3 centre = transform().position();
     std::vector<engine::Ref<engine::Collider>> found;
-    for (engine::Collider* c : engine::Physics::overlapSphere(centre, static_cast<float>(Radius))) found.emplace_back(c);
+    for (engine::Collider* c : engine::Physics::overlapSphere(centre, static_cast<float>(Radius)))
+        found.emplace_back(c);
     damage::playRandomClipAt(Sounds, centre);
     // A body is pushed once for every collider of its object that was found.
     for (const auto& ref : found) {
         engine::Collider* c = ref.get();
         if (!c) continue;
         if (auto* body = c->object().getComponent<engine::RigidBody>())
-            body->addExplosionForce(static_cast<float>(Force), centre, static_cast<float>(Radius), kUpwardsModifier);
+            body->addExplosionForce(static_cast<float>(Force), centre, static_cast<float>(Radius),
+                                    kUpwardsModifier);
     }
 }
 

@@ -27,7 +27,8 @@ void ExplosionObject::start() {
         // Up to a unit sideways, up to almost two units up.
         const engine::Vec3 offset(Random::range(-10, 10) / 10.0f, Random::range(-10, 20) / 10.0f,
                                   Random::range(-10, 10) / 10.0f);
-        engine::SceneObject* piece = scene().instantiate(Objcet.name, centre + offset, transform().rotation());
+        engine::SceneObject* piece =
+            scene().instantiate(Objcet.name, centre + offset, transform().rotation());
         if (!piece) return;
         const int w = Random::range(1, Scale);
         scene().destroy(piece, LifeTimeObject);

@@ -4,7 +4,9 @@
 
 namespace game {
 
-ENGINE_DEFINE_COMPONENT(FlightOnDead, t) { t.message("OnDead", &FlightOnDead::OnDead); }
+ENGINE_DEFINE_COMPONENT(FlightOnDead, t) {
+    t.message("OnDead", &FlightOnDead::OnDead);
+}
 
 void FlightOnDead::OnDead(engine::SceneObject*) {}
 

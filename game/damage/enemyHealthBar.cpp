@@ -28,7 +28,9 @@ void enemyHealthBar::InitHealth(float maxVal) {
     maxHealth = maxVal;
 }
 
-void enemyHealthBar::RecvHealthVal(float hVal) { health = std::max(hVal, 0.0f); }
+void enemyHealthBar::RecvHealthVal(float hVal) {
+    health = std::max(hVal, 0.0f);
+}
 
 void enemyHealthBar::awake() {
     myTransform = &transform();

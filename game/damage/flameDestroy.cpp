@@ -19,7 +19,9 @@ void flameDestroy::setLife(float mylife) {
     spawnTime = engine::Time::time();
 }
 
-void flameDestroy::awake() { spawnTime = engine::Time::time(); }
+void flameDestroy::awake() {
+    spawnTime = engine::Time::time();
+}
 
 void flameDestroy::update() {
     const float now = engine::Time::time();

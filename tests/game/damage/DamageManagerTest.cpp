@@ -89,16 +89,16 @@ TEST_F(DamageManagerTest, BarLearnsHitPointsAtCreationAndEveryHit) {
 
 struct DeathCase {
     const char* killerTag;
-    const char* wreck;  // the aircraft's Effect ("" for none)
+    const char* wreck;     // the aircraft's Effect ("" for none)
     const char* expected;  // what it leaves behind ("" for nothing)
 };
 
 TEST_F(DamageManagerTest, DeathLeavesWreckSplashOrGroundImpact) {
     const DeathCase cases[] = {
-        {"Bullet", "wreck", "wreck"},              // shot down: the wreck
-        {"Bullet", "", ""},                        // no wreck set: nothing
-        {"water", "wreck", "splash"},              // fell into the sea
-        {"Terrain", "wreck", "ground_impact"},     // crashed into the ground
+        {"Bullet", "wreck", "wreck"},           // shot down: the wreck
+        {"Bullet", "", ""},                     // no wreck set: nothing
+        {"water", "wreck", "splash"},           // fell into the sea
+        {"Terrain", "wreck", "ground_impact"},  // crashed into the ground
         {"Terrain", "", "ground_impact"},
     };
     int count = Level_Manager::enemyCount;
@@ -151,7 +151,8 @@ TEST_F(DamageManagerTest, OnlyTheRaisedWreckIsPlacedTwoUnitsUp) {
         EXPECT_NEAR(p.x, 5, 1e-4f);
         EXPECT_NEAR(p.y, 40 + up, 1e-4f);
         EXPECT_NEAR(p.z, 9, 1e-4f);
-        EXPECT_NEAR(engine::math::angle(w->transform().rotation(), engine::math::euler(Vec3(10, 90, 0))), 0, 1e-2f);
+        EXPECT_NEAR(engine::math::angle(w->transform().rotation(), engine::math::euler(Vec3(10, 90, 0))), 0,
+                    1e-2f);
         frame();
     }
 }

@@ -109,7 +109,8 @@ class DamageScene : public ::testing::Test {
 
     // An enemy aircraft: a static box collider, a DamageManager with the five effect entries (the smoke
     // emitter is a child, switched off) and, when asked, a wreck.
-    game::DamageManager& aircraft(const std::string& name, const Vec3& pos, const std::string& wreck = "wreck") {
+    game::DamageManager& aircraft(const std::string& name, const Vec3& pos,
+                                  const std::string& wreck = "wreck") {
         SceneObject& a = place(name, pos);
         a.setTag("Enemy");
         a.addComponent<engine::BoxCollider>()->size = Vec3(4, 2, 6);

@@ -21,7 +21,9 @@ class SetDamageProbe : public engine::Component {
     void SetDamage(int d) { received.push_back(d); }
 };
 
-ENGINE_DEFINE_COMPONENT(SetDamageProbe, t) { t.message("SetDamage", &SetDamageProbe::SetDamage); }
+ENGINE_DEFINE_COMPONENT(SetDamageProbe, t) {
+    t.message("SetDamage", &SetDamageProbe::SetDamage);
+}
 
 }  // namespace damagetest
 

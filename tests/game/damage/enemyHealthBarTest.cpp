@@ -122,9 +122,9 @@ TEST_F(EnemyHealthBarTest, DrawnOnlyInsideTheAimZone) {
         float x, y;
         bool drawn;
     };
-    const Case cases[] = {{640, 360, true},   {598.2f, 360, true}, {597.8f, 360, false}, {682.8f, 360, true},
-                          {683.2f, 360, false}, {640, 324.2f, true}, {640, 395.8f, true},  {640, 396.2f, false},
-                          {700, 500, false}};
+    const Case cases[] = {{640, 360, true},    {598.2f, 360, true},  {597.8f, 360, false},
+                          {682.8f, 360, true}, {683.2f, 360, false}, {640, 324.2f, true},
+                          {640, 395.8f, true}, {640, 396.2f, false}, {700, 500, false}};
     for (const Case& c : cases) {
         auto& bar = enemy(atPixel(c.x, c.y));
         const auto& images = settle();

@@ -71,7 +71,10 @@ float HeightMap::sample(float x, float z) const {
               iz = std::min(samples - 2, static_cast<int>(gz));
     const float tx = gx - float(ix), tz = gz - float(iz);
     const float a = at(ix, iz), b = at(ix + 1, iz), c = at(ix, iz + 1), d = at(ix + 1, iz + 1);
-    return (a + (b - a) * tx) * (1 - tz) + (c + (d - c) * tx) * tz;
+    // On the triangles the ground is drawn and collides with: each cell split from (1, 0) to (0, 1), the
+    // physics height field's way.
+    if (tx + tz <= 1) return a + (b - a) * tx + (c - a) * tz;
+    return d + (c - d) * (1 - tx) + (b - d) * (1 - tz);
 }
 
 Vec3 HeightMap::normal(int x, int z) const {

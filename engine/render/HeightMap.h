@@ -16,7 +16,8 @@ struct HeightMap {
     std::vector<float> heights;  // row-major by z then x
 
     float at(int x, int z) const;
-    // Bilinear height at a point in the map's own space (origin at the corner sample).
+    // Height at a point in the map's own space (origin at the corner sample), on the same triangles as
+    // the terrain mesh and its collider.
     float sample(float x, float z) const;
     Vec3 normal(int x, int z) const;
     float size() const { return cellSize * float(samples - 1); }

@@ -38,11 +38,12 @@ std::shared_ptr<Mesh> buildTerrainMesh(const HeightMap& map, const std::string& 
             mesh->vertices.push_back(
                 {Vec3(px, h, pz), nrm, packColour(Vec4(c, 1)), Vec2(float(x) / 8.0f, float(z) / 8.0f)});
         }
+    // Cells split along the same diagonal as the height field collider's.
     for (int z = 0; z + 1 < n; ++z)
         for (int x = 0; x + 1 < n; ++x) {
             const auto i = static_cast<std::uint32_t>(z * n + x);
             const auto w = static_cast<std::uint32_t>(n);
-            mesh->indices.insert(mesh->indices.end(), {i, i + w, i + w + 1, i, i + w + 1, i + 1});
+            mesh->indices.insert(mesh->indices.end(), {i, i + w, i + 1, i + 1, i + w, i + w + 1});
         }
     mesh->computeBounds();
     return mesh;

@@ -1,0 +1,193 @@
+// Particles, animation, terrain and water as the game sees them (headless).
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Animation.h"
+#include "engine/render/HeightMap.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/render/Sky.h"
+#include "engine/render/Terrain.h"
+#include "engine/render/Water.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class EffectScene : public ::testing::Test {
+  protected:
+    void SetUp() override { Time::reset(); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) eng.frame(kFrame);
+    }
+    Engine eng;
+};
+
+}  // namespace
+
+TEST_F(EffectScene, EmissionFollowsTheSwitchAndTheRate) {
+    SceneObject& o = eng.scene().create("Smoke");
+    auto* e = o.addComponent<ParticleEmitter>();
+    e->minEmission = 30;
+    e->maxEmission = 60;
+    e->minEnergy = e->maxEnergy = 10;
+    frames(60);
+    EXPECT_GE(e->particleCount(), 28u);
+    EXPECT_LE(e->particleCount(), 61u);
+    e->emit = false;
+    const auto n = e->particleCount();
+    frames(30);
+    EXPECT_EQ(e->particleCount(), n) << "no new particles while off; the old ones live on";
+    e->minEnergy = e->maxEnergy = 0.1f;
+    e->clearParticles();
+    e->emit = true;
+    frames(60);
+    EXPECT_LE(e->particleCount(), 10u) << "short-lived particles die";
+}
+
+TEST_F(EffectScene, ParticlesMoveAndChangeColourOverTheirLife) {
+    SceneObject& o = eng.scene().create("Burst");
+    o.transform().setPosition({0, 10, 0});
+    o.transform().setEulerAngles({0, 90, 0});
+    auto* e = o.addComponent<ParticleEmitter>();
+    e->emit = false;
+    e->velocity = {0, 0, 5};  // the emitter's forward, which is world +x
+    e->minEnergy = e->maxEnergy = 2;
+    e->colours = {Vec4(1, 0, 0, 1), Vec4(0, 0, 1, 0)};
+    frames(1);
+    e->emitBurst(5);
+    frames(30);
+    ASSERT_EQ(e->particleCount(), 5u);
+    const Particle& p = e->particles()[0];
+    EXPECT_NEAR(p.position.x, 2.5f, 0.2f);
+    EXPECT_NEAR(p.position.z, 0, 1e-3f);
+    const Vec4 mid = e->colourAt(0.5f);
+    EXPECT_NEAR(mid.r, 0.5f, 1e-4f);
+    EXPECT_NEAR(mid.a, 0.5f, 1e-4f);
+    Time::setTimeScale(0);
+    frames(10);
+    EXPECT_NEAR(e->particles()[0].position.x, p.position.x, 1e-5f) << "particles stand still at time scale 0";
+    Time::setTimeScale(1);
+}
+
+TEST_F(EffectScene, OneShotEmitsOneBurstPerSwitchOn) {
+    SceneObject& o = eng.scene().create("Explosion");
+    auto* e = o.addComponent<ParticleEmitter>();
+    e->oneShot = true;
+    e->minEmission = e->maxEmission = 20;
+    e->minEnergy = e->maxEnergy = 5;
+    frames(10);
+    EXPECT_EQ(e->particleCount(), 20u);
+    EXPECT_FALSE(e->emit);
+    e->emit = true;
+    frames(1);
+    EXPECT_EQ(e->particleCount(), 40u);
+}
+
+TEST_F(EffectScene, AutodestructRemovesASpentEmitter) {
+    SceneObject& o = eng.scene().create("Flash");
+    auto* e = o.addComponent<ParticleEmitter>();
+    e->oneShot = true;
+    e->autodestruct = true;
+    e->minEmission = e->maxEmission = 3;
+    e->minEnergy = e->maxEnergy = 0.1f;
+    frames(20);
+    EXPECT_EQ(eng.scene().find("Flash"), nullptr);
+}
+
+TEST_F(EffectScene, WalkSwingsTheLimbsAndStops) {
+    SceneObject& s = eng.scene().create("Soldier");
+    s.addComponent<MeshRenderer>()->model = "soldier";
+    auto* a = s.addComponent<Animation>();
+    a->playAutomatically = false;
+    a->length = 1;
+    frames(1);
+    EXPECT_FALSE(a->isPlaying());
+    SceneObject* leg = eng.scene().find("Soldier/LeftLeg");
+    SceneObject* otherLeg = eng.scene().find("Soldier/RightLeg");
+    ASSERT_TRUE(leg && otherLeg);
+    const Quat rest = leg->transform().localRotation();
+    a->play();
+    EXPECT_TRUE(a->isPlaying());
+    frames(15);  // a quarter cycle: full swing
+    const float swing = math::eulerAngles(leg->transform().localRotation()).x;
+    const float otherSwing = math::eulerAngles(otherLeg->transform().localRotation()).x;
+    EXPECT_GT(std::min(swing, 360 - swing), 20) << "the leg swings";
+    EXPECT_NE(swing < 180, otherSwing < 180) << "the legs swing against each other";
+    frames(60);
+    EXPECT_FALSE(a->isPlaying()) << "a clip that does not loop ends";
+    EXPECT_GT(std::abs(glm::dot(leg->transform().localRotation(), rest)), 0.9999f) << "limbs back at rest";
+    a->loop = true;
+    a->play();
+    frames(120);
+    EXPECT_TRUE(a->isPlaying());
+}
+
+TEST(HeightMaps, ThemesAreRepeatableAndLookTheirPart) {
+    const auto a = HeightMap::generate("sea", 65, 1000, 7), b = HeightMap::generate("sea", 65, 1000, 7);
+    EXPECT_EQ(a.heights, b.heights);
+    EXPECT_NE(a.heights, HeightMap::generate("sea", 65, 1000, 8).heights);
+    auto stats = [](const HeightMap& m) {
+        float lo = 1e9f, hi = -1e9f;
+        for (float h : m.heights) lo = std::min(lo, h), hi = std::max(hi, h);
+        return std::pair{lo, hi};
+    };
+    const auto [seaLo, seaHi] = stats(a);
+    EXPECT_LT(seaLo, -10) << "open sea";
+    EXPECT_GT(seaHi, 5) << "islands";
+    const auto [cityLo, cityHi] = stats(HeightMap::generate("city", 65, 1000, 7));
+    EXPECT_LT(cityHi - cityLo, 1.0f) << "the city is flat";
+    EXPECT_GT(cityLo, 0);
+    const auto [snowLo, snowHi] = stats(HeightMap::generate("snow", 65, 1000, 7));
+    EXPECT_GT(snowHi - snowLo, 20) << "hills";
+    EXPECT_GT(stats(HeightMap::generate("desert", 65, 1000, 7)).first, 0) << "no sea in the desert";
+}
+
+TEST_F(EffectScene, TerrainAndWaterBringTheirCollidersAndTags) {
+    SceneObject& t = eng.scene().create("Ground");
+    t.transform().setPosition({-500, 0, -500});
+    auto* terrain = t.addComponent<Terrain>();
+    terrain->theme = "snow";
+    terrain->size = 1000;
+    terrain->resolution = 65;
+    SceneObject& w = eng.scene().create("Sea");
+    w.addComponent<Water>()->size = 1000;
+    frames(2);
+    EXPECT_TRUE(t.compareTag("Terrain"));
+    auto* hf = t.getComponent<HeightFieldCollider>();
+    ASSERT_TRUE(hf);
+    EXPECT_EQ(hf->rows(), 65);
+    const Vec3 probe(120, 0, -75);
+    EXPECT_EQ(hf->heights(), terrain->heightMap().heights);
+    // A ray straight down meets the ground where the map says.
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast(Vec3(probe.x, 500, probe.z), Vec3(0, -1, 0), hit, 1000));
+    EXPECT_NEAR(hit.point.y, terrain->heightAt(probe), 0.05f) << "the collider has the drawn triangles";
+    EXPECT_EQ(hit.object, &t);
+    EXPECT_TRUE(w.compareTag("water"));
+    auto* box = w.getComponent<BoxCollider>();
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->isTrigger);
+    ASSERT_TRUE(w.getComponent<MeshRenderer>());
+    EXPECT_GT(w.getComponent<MeshRenderer>()->material().waveHeight, 0);
+}
+
+TEST(SkyThemes, EachThemeHasItsOwnLook) {
+    const char* themes[] = {"sea", "desert", "city", "snow", "night"};
+    for (const char* a : themes) {
+        for (const char* b : themes) {
+            if (std::string(a) == b) continue;
+            EXPECT_NE(Environment::forTheme(a).horizon, Environment::forTheme(b).horizon) << a << " " << b;
+        }
+    }
+    EXPECT_LT(glm::length(Environment::forTheme("night").zenith), 0.1f) << "night is dark";
+    bool known = true;
+    EXPECT_EQ(Environment::forTheme("mars", &known).theme, "sea");
+    EXPECT_FALSE(known);
+}

@@ -1,0 +1,209 @@
+// Pictures drawn through the real renderer with SDL's offscreen video driver (Mesa's software GL).
+// Skipped when no GL 3.3 context can be made on this machine.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Draw2D.h"
+#include "engine/render/GLDraw2D.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/Sky.h"
+#include "engine/render/Terrain.h"
+#include "engine/render/Water.h"
+#include "engine/render/Window.h"
+
+using namespace engine;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+class Offscreen : public ::testing::Test {
+  protected:
+    static constexpr int kW = 320, kH = 180;
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        Time::reset();
+        WindowOptions o;
+        o.width = kW;
+        o.height = kH;
+        o.hidden = true;
+        o.vsync = false;
+        if (!window.open(o)) GTEST_SKIP() << "no GL 3.3 context here";
+        ASSERT_TRUE(renderer.init());
+        renderer.setOffscreenTarget(true);
+        eng.onRender = [this](Scene& s) {
+            renderer.setViewport(window.drawableWidth(), window.drawableHeight());
+            renderer.beginFrame();
+            renderer.render(s);
+        };
+    }
+    void TearDown() override {
+        renderer.shutdown();
+        window.close();
+    }
+    SceneObject& camera(const Vec3& pos, const Vec3& euler) {
+        SceneObject& c = eng.scene().create("Main Camera");
+        c.setTag("MainCamera");
+        c.transform().setPosition(pos);
+        c.transform().setEulerAngles(euler);
+        c.addComponent<Camera>();
+        return c;
+    }
+    SceneObject& model(const std::string& name, const std::string& modelName, const Vec3& pos) {
+        SceneObject& o = eng.scene().create(name);
+        o.transform().setPosition(pos);
+        o.addComponent<MeshRenderer>()->model = modelName;
+        return o;
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) eng.frame(1.0f / 60);
+        pixels = renderer.readPixels();
+    }
+    Rgb at(int x, int yFromTop) const {
+        const std::size_t i = (static_cast<std::size_t>(yFromTop) * renderer.width() + x) * 4;
+        return {pixels[i], pixels[i + 1], pixels[i + 2]};
+    }
+    // Keeps the picture for a look when ROTOR_RENDER_SHOTS names a folder.
+    void keep(const std::string& name) const {
+        if (const char* dir = std::getenv("ROTOR_RENDER_SHOTS"))
+            writePng(std::string(dir) + "/" + name + ".png", renderer.width(), renderer.height(), pixels);
+    }
+    Window window;
+    Renderer renderer;
+    Engine eng;
+    std::vector<std::uint8_t> pixels;
+};
+
+bool near(const Rgb& a, const Vec3& c, int tolerance) {
+    return std::abs(a.r - int(c.r * 255)) <= tolerance && std::abs(a.g - int(c.g * 255)) <= tolerance &&
+           std::abs(a.b - int(c.b * 255)) <= tolerance;
+}
+
+}  // namespace
+
+TEST_F(Offscreen, FlightViewHasSkyAboveGroundBelowAndTheHelicopterInTheMiddle) {
+    SceneObject& sky = eng.scene().create("Sky");
+    sky.addComponent<Sky>()->theme = "sea";
+    SceneObject& sun = eng.scene().create("Sun");
+    sun.transform().setEulerAngles({50, 30, 0});
+    sun.addComponent<Light>();
+    SceneObject& ground = eng.scene().create("Terrain");
+    ground.transform().setPosition({-500, 0, -500});
+    auto* t = ground.addComponent<Terrain>();
+    t->size = 1000;
+    t->resolution = 65;
+    eng.scene().create("Water").addComponent<Water>()->size = 3000;
+    model("Player", "helicopter", {0, 40, 0});
+    // Behind and above the helicopter, looking slightly down at it.
+    camera({0, 45, -16}, {17, 0, 0});
+    frames(3);
+    keep("flight_view");
+    ASSERT_EQ(pixels.size(), std::size_t(kW) * kH * 4);
+    const Environment env = Environment::forTheme("sea");
+    // Top rows: sky, between the horizon colour and the zenith colour.
+    int skyLike = 0;
+    for (int x = 0; x < kW; x += 8) {
+        const Rgb p = at(x, 2);
+        if (p.b > p.r && p.b > 150) ++skyLike;
+    }
+    EXPECT_EQ(skyLike, kW / 8) << "top rows are sky blue";
+    // Bottom rows: water or ground, darker than the sky.
+    const Rgb bottom = at(kW / 2, kH - 3);
+    EXPECT_LT(bottom.r + bottom.g + bottom.b, at(kW / 2, 2).r + at(kW / 2, 2).g + at(kW / 2, 2).b);
+    EXPECT_FALSE(near(bottom, env.horizon, 12)) << "the lower half is not sky";
+    // Centre: the helicopter's dark green body.
+    int body = 0;
+    for (int y = kH / 2 - 12; y < kH / 2 + 12; ++y)
+        for (int x = kW / 2 - 12; x < kW / 2 + 12; ++x) {
+            const Rgb p = at(x, y);
+            if (p.g >= p.b && p.r + p.g + p.b < 330) ++body;
+        }
+    EXPECT_GT(body, 24 * 24 / 4) << "something drawn at the centre";
+    EXPECT_GT(renderer.stats().drawCalls, 3);
+}
+
+TEST_F(Offscreen, ModelYawedNinetyFacesPlusX) {
+    // Camera straight above, looking down: screen right is world +x, screen up is world +z.
+    camera({0, 16, 0}, {90, 0, 0});
+    auto* sky = eng.scene().create("Sky").addComponent<Sky>();
+    sky->theme = "night";
+    // A box with a bright red nose at its local +z, yawed +90 by the game maths and by a look rotation.
+    auto build = [&](const std::string& name, const Vec3& pos, const Quat& rot) {
+        SceneObject& o = eng.scene().create(name);
+        o.transform().setPosition(pos);
+        o.transform().setRotation(rot);
+        auto* body = o.addComponent<MeshRenderer>();
+        body->primitive = "box";
+        body->colour = Vec4(0.1f, 0.1f, 1, 1);
+        SceneObject& nose = eng.scene().create("Nose", &o);
+        nose.transform().setLocalPosition({0, 0, 2});
+        auto* r = nose.addComponent<MeshRenderer>();
+        r->primitive = "sphere";
+        nose.transform().setLocalScale(Vec3(1.5f));
+        r->colour = Vec4(1, 0, 0, 1);
+    };
+    build("Yawed", {0, 0, 5}, math::euler(Vec3(0, 90, 0)));
+    build("Looking", {0, 0, -5}, math::lookRotation(Vec3(1, 0, 0), math::kUp));
+    frames(2);
+    keep("yaw_plus_x");
+    auto redAround = [&](int cx, int cy) {
+        int n = 0;
+        for (int y = cy - 8; y <= cy + 8; ++y)
+            for (int x = cx - 8; x <= cx + 8; ++x) {
+                const Rgb p = at(x, y);
+                if (p.r > 120 && p.g < 60 && p.b < 60) ++n;
+            }
+        return n;
+    };
+    auto* cam = Camera::main();
+    ASSERT_TRUE(cam);
+    for (const Vec3& centre : {Vec3(0, 0, 5), Vec3(0, 0, -5)}) {
+        const Vec3 plusX = cam->worldToScreenPoint(centre + Vec3(2, 0, 0)) * (float(kW) / Screen::width());
+        const Vec3 minusX = cam->worldToScreenPoint(centre - Vec3(2, 0, 0)) * (float(kW) / Screen::width());
+        const int yp = kH - 1 - int(plusX.y), ym = kH - 1 - int(minusX.y);
+        EXPECT_GT(redAround(int(plusX.x), yp), 20) << "the nose points at +x";
+        EXPECT_EQ(redAround(int(minusX.x), ym), 0) << "nothing red at -x";
+        EXPECT_GT(plusX.x, minusX.x) << "+x is to the right when looking down";
+    }
+}
+
+TEST_F(Offscreen, ParticlesAndTheGuiPassDraw) {
+    camera({0, 0, -10}, {0, 0, 0});
+    eng.scene().create("Sky").addComponent<Sky>()->theme = "desert";
+    SceneObject& fire = eng.scene().create("Fire");
+    auto* e = fire.addComponent<ParticleEmitter>();
+    e->emit = false;
+    e->additive = true;
+    e->minSize = e->maxSize = 4;
+    e->minEnergy = e->maxEnergy = 10;
+    e->colours = {Vec4(1, 0.5f, 0, 1), Vec4(1, 0.5f, 0, 1)};
+    frames(1);
+    e->emitBurst(3);
+    eng.frame(1.0f / 60);
+    renderer.beginGui();
+    Draw2D::current().rect(Rect{0, 0, 20, 10}, Vec4(0, 1, 0, 1));  // top left corner in GUI pixels
+    renderer.endGui();
+    pixels = renderer.readPixels();
+    keep("particles_gui");
+    const Rgb centre = at(kW / 2, kH / 2);
+    EXPECT_GT(centre.r, 200) << "glowing particles at the emitter";
+    const Rgb corner = at(5, 3);
+    EXPECT_EQ(corner.g, 255);
+    EXPECT_LT(corner.r, 10) << "GUI rectangle at the top left";
+    EXPECT_GE(renderer.stats().particles, 3);
+    EXPECT_NE(&Draw2D::current(), static_cast<Draw2D*>(&renderer.draw2D()))
+        << "the GUI pass hands Draw2D back";
+}

@@ -2,7 +2,10 @@
 #include "game/GameTypes.h"
 
 #include "engine/core/TypeInfo.h"
+#include "game/core/Countdownmissile.h"
 #include "game/core/GlobalEngine.h"
+#include "game/core/GlobalGameState.h"
+#include "game/core/Level_Manager.h"
 #include "game/flow/AllGUI.h"
 #include "game/flow/HandlerChain.h"
 #include "game/flow/LevelButtonClicker.h"
@@ -29,6 +32,7 @@
 #include "game/damage/wwenemydead.h"
 #include "game/player/CameraSmoothFollow.h"
 #include "game/player/FlightView.h"
+#include "game/player/PlayerControl.h"
 #include "game/ui/AdScript.h"
 #include "game/ui/FramesPerSecond.h"
 #include "game/ui/GuiScale.h"
@@ -48,7 +52,10 @@ namespace game {
 void registerGameComponents() {
     auto& r = engine::TypeRegistry::instance();
     // core
+    r.add(Countdownmissile::staticType());
     r.add(GlobalEngine::staticType());
+    r.add(GlobalGameState::staticType());
+    r.add(Level_Manager::staticType());
     // flow
     r.add(AllGUI::staticType());
     r.add(HandlerChain::staticType());
@@ -65,6 +72,7 @@ void registerGameComponents() {
     // player
     r.add(CameraSmoothFollow::staticType());
     r.add(FlightView::staticType());
+    r.add(PlayerControl::staticType());
     // weapons
     r.add(BulletCS::staticType());
     r.add(Crosshair::staticType());

@@ -113,10 +113,11 @@ Touch* findTouch(int id) {
 }
 
 // Fingers and the mouse both come through these three; `mouse` says which one owns the pointer.
-int beginTouch(const Vec2& p, bool mouse) {
+int beginTouch(const Vec2& p, bool mouse, bool scripted = false) {
     State& s = st();
     Touch t;
     t.id = freeTouchId();
+    t.scripted = scripted;
     t.position = t.startPosition = p;
     t.phase = TouchPhase::Began;
     t.beganThisFrame = true;
@@ -457,10 +458,10 @@ void Input::injectKeyUp(const std::string& name) {
     k.released = true;
 }
 
-void Input::injectPointerDown(const Vec2& p) {
+void Input::injectPointerDown(const Vec2& p, bool scripted) {
     State& s = st();
     if (s.mouseTouch >= 0) endTouch(s.mouseTouch, nullptr);  // a lost button-up
-    s.mouseTouch = beginTouch(p, true);
+    s.mouseTouch = beginTouch(p, true, scripted);
 }
 
 void Input::injectPointerMove(const Vec2& p) {
@@ -478,8 +479,8 @@ void Input::injectPointerUp(const Vec2& p) {
     s.mouseTouch = -1;
 }
 
-void Input::injectTap(const Vec2& p) {
-    injectPointerDown(p);
+void Input::injectTap(const Vec2& p, bool scripted) {
+    injectPointerDown(p, scripted);
     injectPointerUp(p);
 }
 

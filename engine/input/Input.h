@@ -29,6 +29,9 @@ struct Touch {
     Vec2 startPosition{0};  // where it went down
     TouchPhase phase = TouchPhase::Began;
     bool beganThisFrame = false;  // with phase Ended: a tap that went down and up within this frame
+    // Made by an input script's pointer press: it reaches the widgets and on-screen textures but not the
+    // touch-control layer, which takes a script's "zones" and "axes" instead.
+    bool scripted = false;
 };
 
 enum class PadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
@@ -102,10 +105,11 @@ class Input {
     // Injection for scripts and tests; the same paths the SDL events take.
     static void injectKeyDown(const std::string& name);
     static void injectKeyUp(const std::string& name);  // a release edge even when it was not held
-    static void injectPointerDown(const Vec2& p);
+    // The mouse (or a script's pointer, `scripted`): one touch while its button is down.
+    static void injectPointerDown(const Vec2& p, bool scripted = false);
     static void injectPointerMove(const Vec2& p);
     static void injectPointerUp(const Vec2& p);
-    static void injectTap(const Vec2& p);  // down and up at p within this frame
+    static void injectTap(const Vec2& p, bool scripted = false);  // down and up at p within this frame
     static int injectTouchBegin(const Vec2& p);
     static void injectTouchMove(int id, const Vec2& p);
     static void injectTouchEnd(int id);

@@ -31,9 +31,22 @@ void InputRecorder::recordFrame(long frame) {
     if (!axes.empty()) line["axes"] = axes;
     if (now.zonesPressed != zones_) line["zones"] = now.zonesPressed;
     if (!Input::keysReleased().empty()) line["keys"] = Input::keysReleased();
-    if (Input::pointerDown()) {
+    // A press that comes up within its frame is a "pointer" tap; a held one is "pointerDown" and later
+    // "pointerUp", so that buttons, which click on release, click in the same frame when replayed.
+    const bool down = Input::pointerDown(), up = Input::pointerUp();
+    if (holding_ && up) {
+        const Vec2 p = down ? Input::pointerDownPosition() : Input::pointerPosition();
+        line["pointerUp"] = {p.x, p.y};
+        holding_ = false;
+    }
+    if (down) {
         const Vec2 p = Input::pointerDownPosition();
-        line["pointer"] = {p.x, p.y};
+        if (Input::pointerHeld()) {
+            line["pointerDown"] = {p.x, p.y};
+            holding_ = true;
+        } else {
+            line["pointer"] = {p.x, p.y};
+        }
     }
     horizontal_ = now.horizontal;
     vertical_ = now.vertical;

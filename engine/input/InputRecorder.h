@@ -3,8 +3,10 @@
 //
 // Call recordFrame(frame) once per frame after the frame ran. It writes one line for every frame in which
 // something changed: the stick axes and the pressed zones as the touch-control layer saw them (a tap
-// shorter than a frame is one frame of the zone held), the keys released, and a "pointer" for a pointer
-// press (replayed as a press and release at the same spot within that frame).
+// shorter than a frame is one frame of the zone held), the keys released, and the primary pointer's
+// presses: "pointer" for one that went down and up within a frame, "pointerDown" and "pointerUp" for one
+// held over frames (replayed down and up at those frames and spots, so widget buttons click in the same
+// frame).
 #include <fstream>
 #include <memory>
 #include <ostream>
@@ -33,6 +35,7 @@ class InputRecorder {
     std::ostream* out_ = nullptr;
     float horizontal_ = 0, vertical_ = 0;
     std::vector<int> zones_;
+    bool holding_ = false;  // a "pointerDown" was written and its "pointerUp" is still to come
     long lines_ = 0;
 };
 

@@ -84,16 +84,19 @@ std::string readLine(const json& j, InputScriptLine& line) {
             if (!v.is_string() || v.get<std::string>().empty())
                 return "\"press\" must be the name or path of an object";
             line.press = v.get<std::string>();
-        } else if (key == "pointer") {
+        } else if (key == "pointer" || key == "pointerDown" || key == "pointerUp") {
             float x = 0, y = 0;
             if (!v.is_array() || v.size() != 2 || !finiteNumber(v[0], x) || !finiteNumber(v[1], y))
-                return "\"pointer\" must be [x, y] in screen pixels";
-            line.pointer = Vec2(x, y);
+                return "\"" + key + "\" must be [x, y] in screen pixels";
+            (key == "pointer"       ? line.pointer
+             : key == "pointerDown" ? line.pointerDown
+                                    : line.pointerUp) = Vec2(x, y);
         } else {
             return "unknown field \"" + key + "\"";
         }
     }
-    if (line.press && line.pointer) return "a line has either \"press\" or \"pointer\", not both";
+    if (int(line.press.has_value()) + int(line.pointer.has_value()) + int(line.pointerDown.has_value()) > 1)
+        return "a line has one of \"press\", \"pointer\" and \"pointerDown\"";
     return {};
 }
 
@@ -164,7 +167,7 @@ void InputScript::apply(long frame) {
     while (next_ < lines_.size()) {
         const InputScriptLine& line = lines_[next_];
         if (line.frame > frame) break;
-        const bool presses = line.press || line.pointer;
+        const bool presses = line.press || line.pointer || line.pointerDown;
         if (presses && pressedThisFrame) break;  // one pointer press a frame
         std::optional<Vec2> at = line.pointer;
         if (line.press) {
@@ -183,8 +186,13 @@ void InputScript::apply(long frame) {
         for (const auto& [name, value] : line.axes) c.axes[name] = value;
         if (line.zones) c.zones = *line.zones;
         for (const std::string& k : line.keys) Input::injectKeyUp(k);
+        if (line.pointerUp) Input::injectPointerUp(*line.pointerUp);
         if (at) {
-            Input::injectTap(*at);
+            Input::injectTap(*at, true);
+            pressedThisFrame = true;
+        }
+        if (line.pointerDown) {
+            Input::injectPointerDown(*line.pointerDown, true);
             pressedThisFrame = true;
         }
         ++next_;

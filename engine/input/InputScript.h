@@ -11,8 +11,13 @@
 // - "pointer": a press and release at a screen pixel (origin bottom left), through the real hit testing.
 // - "press": the same at the centre of the first shown object that matches this name or path; the line,
 //   and every line after it, waits until such an object is shown.
-// Lines apply in order. At most one pointer press (from "pointer" or "press") happens per frame: a later
-// line with a press moves on to the next frame.
+// - "pointerDown" / "pointerUp": [x, y], the pointer going down, and coming up again in a later frame (a
+//   press held over frames, as --record writes it: widget buttons click on release).
+// Lines apply in order. At most one pointer press (from "pointer", "press" or "pointerDown") happens per
+// frame: a later line with a press moves on to the next frame. A line has at most one of the pointer
+// fields, except that "pointerUp" may come with a press (lifted, then pressed again in that frame).
+// Script pointer presses reach the widgets and on-screen textures, not the touch zones or the stick:
+// those are held with "zones" and "axes".
 #include <functional>
 #include <map>
 #include <optional>
@@ -32,6 +37,7 @@ struct InputScriptLine {
     std::vector<std::string> keys;
     std::optional<std::string> press;
     std::optional<Vec2> pointer;
+    std::optional<Vec2> pointerDown, pointerUp;
 };
 
 class InputScript {

@@ -142,7 +142,7 @@ void TouchController::poll() {
     }
     if (stickTouch_ < 0)
         for (const Touch& t : touches)
-            if (t.beganThisFrame && t.phase != TouchPhase::Ended &&
+            if (!t.scripted && t.beganThisFrame && t.phase != TouchPhase::Ended &&
                 glm::length(t.startPosition - stickCentre_) <= stickCatch_) {
                 stickTouch_ = t.id;
                 break;
@@ -157,7 +157,7 @@ void TouchController::poll() {
 
     // Zones under the other touches; a touch that went down and up within this frame is a tap.
     for (const Touch& t : touches) {
-        if (t.id == stickTouch_) continue;
+        if (t.id == stickTouch_ || t.scripted) continue;
         const bool tap = t.phase == TouchPhase::Ended && t.beganThisFrame;
         if (t.phase == TouchPhase::Ended && !tap) continue;
         for (std::size_t i = 0; i < zones_.size(); ++i)

@@ -12,7 +12,8 @@
 //                           E forward, Q backward, J or 1 gun, K or 2 rockets, L or 3 guided missiles
 //   gamepad                 left stick or D-pad = the stick; A forward, B backward, right trigger gun,
 //                           left trigger rockets, X guided missiles (Back / Start are the back key)
-//   input script            its "axes" and "zones" (see engine/input/InputScript.h)
+//   input script            its "axes" and "zones" (see engine/input/InputScript.h); its pointer presses
+//                           are for the widgets and on-screen textures and press no zone
 //
 // Use: initialise() once (awake does it too), then each frame poll() (reads this frame's input) and
 // update() (advances zones and stick); draw() in the GUI pass. Each runs at most once per input frame,

@@ -39,8 +39,10 @@ TEST_F(InputScriptTest, ParsesEveryField) {
         "{\"frame\": 3, \"axes\": {\"Horizontal\": 0.5, \"Vertical\": -1}, \"zones\": [0, 2]}\n"
         "\n"
         "{\"frame\": 10, \"keys\": [\"Escape\", \"1\"], \"pointer\": [640, 360.5]}\r\n"
-        "{\"frame\": 12, \"press\": \"UI Root/Camera/Pause\"}");
-    ASSERT_EQ(s.lines().size(), 3u);
+        "{\"frame\": 12, \"press\": \"UI Root/Camera/Pause\"}\n"
+        "{\"frame\": 14, \"pointerDown\": [1, 2]}\n"
+        "{\"frame\": 16, \"pointerUp\": [3, 4], \"pointer\": [5, 6]}");
+    ASSERT_EQ(s.lines().size(), 5u);
     const auto& a = s.lines()[0];
     EXPECT_EQ(a.lineNumber, 1);
     EXPECT_EQ(a.frame, 3);
@@ -53,6 +55,10 @@ TEST_F(InputScriptTest, ParsesEveryField) {
     EXPECT_EQ(b.pointer, Vec2(640, 360.5f));
     EXPECT_FALSE(b.zones.has_value());
     EXPECT_EQ(s.lines()[2].press, "UI Root/Camera/Pause");
+    EXPECT_EQ(s.lines()[3].pointerDown, Vec2(1, 2));
+    EXPECT_FALSE(s.lines()[3].pointerUp.has_value());
+    EXPECT_EQ(s.lines()[4].pointerUp, Vec2(3, 4));
+    EXPECT_EQ(s.lines()[4].pointer, Vec2(5, 6));
 }
 
 TEST_F(InputScriptTest, MalformedLinesAreErrorsNamingTheLine) {
@@ -74,7 +80,9 @@ TEST_F(InputScriptTest, MalformedLinesAreErrorsNamingTheLine) {
         {"{\"frame\": 1, \"keys\": [27]}", "\"keys\" must hold key names"},
         {"{\"frame\": 1, \"pointer\": [1]}", "\"pointer\" must be [x, y]"},
         {"{\"frame\": 1, \"press\": \"\"}", "\"press\" must be the name or path"},
-        {"{\"frame\": 1, \"press\": \"A\", \"pointer\": [1, 2]}", "not both"},
+        {"{\"frame\": 1, \"press\": \"A\", \"pointer\": [1, 2]}", "one of"},
+        {"{\"frame\": 1, \"pointer\": [1, 2], \"pointerDown\": [1, 2]}", "one of"},
+        {"{\"frame\": 1, \"pointerUp\": [1, \"2\"]}", "\"pointerUp\" must be [x, y]"},
         {"{\"frame\": 1, \"zone\": [1]}", "unknown field \"zone\""},
     };
     for (const auto& c : cases) {
@@ -171,6 +179,29 @@ TEST_F(InputScriptTest, APressWaitsWithTheLinesAfterItUntilItsTargetIsShown) {
     EXPECT_EQ(Input::scripted().zones, std::vector<int>{3});  // the next line follows in the same frame
     EXPECT_EQ(s.waitingFor(), nullptr);
     EXPECT_TRUE(s.finished());
+}
+
+TEST_F(InputScriptTest, AHeldPressGoesDownAndComesUpInItsOwnFramesAsAScriptTouch) {
+    InputScript s = parseOk(
+        "{\"frame\": 1, \"pointerDown\": [100, 50]}\n"
+        "{\"frame\": 4, \"pointerUp\": [300, 60]}\n");
+    const struct {
+        bool down, held, up;
+    } expected[] = {{false, false, false}, {true, true, false},  {false, true, false},
+                    {false, true, false},  {false, false, true}, {false, false, false}};
+    for (long f = 0; f < 6; ++f) {
+        SCOPED_TRACE(f);
+        step(s, f);
+        EXPECT_EQ(Input::pointerDown(), expected[f].down);
+        EXPECT_EQ(Input::pointerHeld(), expected[f].held);
+        EXPECT_EQ(Input::pointerUp(), expected[f].up);
+        if (expected[f].held) {
+            ASSERT_EQ(Input::touches().size(), 1u);
+            EXPECT_TRUE(Input::touches()[0].scripted);  // for widgets only, not for the touch zones
+            EXPECT_EQ(Input::pointerDownPosition(), Vec2(100, 50));
+        }
+    }
+    EXPECT_EQ(Input::pointerPosition(), Vec2(300, 60));
 }
 
 }  // namespace

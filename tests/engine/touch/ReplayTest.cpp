@@ -9,6 +9,9 @@
 
 #include "TouchWorld.h"
 #include "engine/input/InputRecorder.h"
+#include "engine/widgets/UIButton.h"
+#include "engine/widgets/UIImage.h"
+#include "engine/widgets/UIRoot.h"
 
 using engine::Input;
 using engine::Vec2;
@@ -17,7 +20,33 @@ using touchtest::World;
 
 namespace {
 
-constexpr long kFrames = 30;
+constexpr long kFrames = 40;
+// A widget button in the top middle of the 1280 x 720 screen (screen point, origin bottom left).
+const Vec2 kButtonAt(640, 600);
+
+// Notes the frames in which the button's handler ran.
+class Clicks : public engine::Component {
+    ENGINE_COMPONENT(Clicks)
+  public:
+    std::vector<long> frames;
+    void Pressed() { frames.push_back(engine::Time::frameCount()); }
+};
+ENGINE_DEFINE_COMPONENT(Clicks, t) {
+    t.message("Pressed", &Clicks::Pressed);
+}
+
+Clicks* addButton(World& w) {
+    auto& root = w.engine.scene().create("UI Root");
+    root.addComponent<engine::UIRoot>();
+    auto* clicks = root.addComponent<Clicks>();
+    auto& b = w.engine.scene().create("Button", &root);
+    b.transform().setLocalPosition({0, 240, 0});
+    b.addComponent<engine::UIImage>()->size = Vec2(200, 80);
+    auto* button = b.addComponent<engine::UIButton>();
+    button->target = &root;
+    button->handler = "Pressed";
+    return clicks;
+}
 
 SDL_Event padAxis(SDL_GameControllerAxis axis, Sint16 value) {
     SDL_Event e{};
@@ -88,6 +117,27 @@ void play(World& w, long f) {
         case 24:
             Input::handleSdlEvent(padAxis(SDL_CONTROLLER_AXIS_LEFTX, 0));
             break;
+        case 26:  // the mouse goes down on the gun zone and drags off it
+            Input::injectPointerDown(w.centreOf(2));
+            break;
+        case 27:
+            Input::injectPointerMove({640, 700});
+            break;
+        case 29:
+            Input::injectPointerUp({640, 700});
+            break;
+        case 31:  // a button held for a few frames: it clicks on release
+            Input::injectPointerDown(kButtonAt);
+            break;
+        case 34:
+            Input::injectPointerMove(kButtonAt + Vec2(20, 5));
+            break;
+        case 35:
+            Input::injectPointerUp(kButtonAt + Vec2(20, 5));
+            break;
+        case 37:
+            Input::injectTap(kButtonAt);
+            break;
         default:
             break;
     }
@@ -97,8 +147,10 @@ TEST(ReplayTest, ARecordedSessionReplaysTheSame) {
     engine::Screen::set(1280, 720);
     std::ostringstream recording;
     std::vector<Snapshot> played;
+    std::vector<long> playedClicks;
     {
         World w;
+        Clicks* clicks = addButton(w);
         engine::InputRecorder recorder(recording);
         w.input = [&](long f) { play(w, f); };
         for (long f = 0; f < kFrames; ++f) {
@@ -107,6 +159,7 @@ TEST(ReplayTest, ARecordedSessionReplaysTheSame) {
             recorder.recordFrame(w.frameIndex);
         }
         EXPECT_LT(recorder.linesWritten(), kFrames);  // only frames where something changed
+        playedClicks = clicks->frames;
     }
     // The session did reach every kind of input.
     EXPECT_EQ(played[0].v, 1.0f);
@@ -117,19 +170,26 @@ TEST(ReplayTest, ARecordedSessionReplaysTheSame) {
     EXPECT_TRUE(played[16].pointerDown);
     EXPECT_EQ(played[19].zones, (std::vector<int>{0, 3}));
     EXPECT_GT(played[23].h, 0.5f);
+    EXPECT_EQ(played[26].zones, std::vector<int>{2});
+    EXPECT_TRUE(played[27].zones.empty());  // dragged off the zone, still held
+    EXPECT_EQ(playedClicks, (std::vector<long>{35, 37}));
 
     std::vector<std::string> errors;
     auto script = engine::InputScript::parse(recording.str(), errors, "recording");
     ASSERT_TRUE(script) << errors[0] << "\n" << recording.str();
     std::vector<Snapshot> replayed;
+    std::vector<long> replayedClicks;
     {
         World w;
+        Clicks* clicks = addButton(w);
         w.script = &*script;
         for (long f = 0; f < kFrames; ++f) {
             w.frame();
             replayed.push_back(w.snapshot());
         }
+        replayedClicks = clicks->frames;
     }
+    EXPECT_EQ(replayedClicks, playedClicks);
     ASSERT_EQ(replayed.size(), played.size());
     for (long f = 0; f < kFrames; ++f) {
         SCOPED_TRACE(f);

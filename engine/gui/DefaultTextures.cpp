@@ -201,6 +201,10 @@ std::shared_ptr<Texture> make(const std::string& name) {
         c.icon(polygon({{22, 13}, {51, 32}, {22, 51}}));
     } else if (name == "icon_back") {
         c.icon(unite({polygon({{10, 32}, {30, 14}, {30, 50}}), roundBox({40, 32}, {14, 6}, 1.5f)}));
+    } else if (name == "icon_forward") {
+        c.icon(unite({polygon({{12, 32}, {32, 9}, {52, 32}}), roundBox({32, 42}, {7, 13}, 1.5f)}));
+    } else if (name == "icon_backward") {
+        c.icon(unite({polygon({{12, 32}, {52, 32}, {32, 55}}), roundBox({32, 22}, {7, 13}, 1.5f)}));
     } else if (name == "icon_gun") {
         std::vector<Sdf> parts;
         for (float x : {18.0f, 32.0f, 46.0f}) {
@@ -246,11 +250,12 @@ std::shared_ptr<Texture> make(const std::string& name) {
 
 const std::vector<std::string>& defaultTextureNames() {
     static const std::vector<std::string> names = {
-        "white",         "circle",         "ring",           "crosshair",     "lockon",
-        "lockon_locked", "healthbar_bg",   "healthbar_fill", "hit_overlay",   "pause",
-        "button",        "button_round",   "panel",          "icon_gun",      "icon_rocket",
-        "icon_missile",  "icon_pause",     "icon_play",      "icon_back",     "icon_lock",
-        "icon_sound_on", "icon_sound_off", "icon_music_on",  "icon_music_off"};
+        "white",         "circle",         "ring",           "crosshair",      "lockon",
+        "lockon_locked", "healthbar_bg",   "healthbar_fill", "hit_overlay",    "pause",
+        "button",        "button_round",   "panel",          "icon_gun",       "icon_rocket",
+        "icon_missile",  "icon_pause",     "icon_play",      "icon_back",      "icon_lock",
+        "icon_sound_on", "icon_sound_off", "icon_music_on",  "icon_music_off", "icon_forward",
+        "icon_backward"};
     return names;
 }
 

@@ -3,7 +3,7 @@
 //   "white", "circle", "ring", "crosshair", "lockon", "lockon_locked", "healthbar_bg", "healthbar_fill",
 //   "hit_overlay", "pause", "button", "button_round", "panel", and the icons "icon_gun", "icon_rocket",
 //   "icon_missile", "icon_pause", "icon_play", "icon_back", "icon_lock", "icon_sound_on",
-//   "icon_sound_off", "icon_music_on", "icon_music_off".
+//   "icon_sound_off", "icon_music_on", "icon_music_off", "icon_forward", "icon_backward".
 #include <memory>
 #include <string>
 #include <vector>

@@ -6,6 +6,7 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/Time.h"
+#include "engine/gui/DefaultTextures.h"
 #include "engine/input/Input.h"
 
 namespace engine {
@@ -18,7 +19,9 @@ ENGINE_DEFINE_COMPONENT(TouchController, t) {
     t.field("stickCatchRadius", &TouchController::stickCatchRadius);
     t.field("stickDeadZone", &TouchController::stickDeadZone);
     t.field("zoneRects", &TouchController::zoneRects);
+    t.field("zoneIcons", &TouchController::zoneIcons);
     t.field("colour", &TouchController::colour);
+    t.field("iconColour", &TouchController::iconColour);
     t.field("pressedColour", &TouchController::pressedColour);
     t.field("padDeadZone", &TouchController::padDeadZone);
     t.field("triggerThreshold", &TouchController::triggerThreshold);
@@ -224,7 +227,16 @@ void TouchController::draw() {
     Draw2D& d = Draw2D::current();
     const float h = static_cast<float>(Screen::height());
     auto topLeft = [h](const Rect& r) { return Rect{r.x, h - (r.y + r.h), r.w, r.h}; };
-    for (const TouchZone& z : zones_) d.rect(topLeft(z.rect_), z.pressed_ ? pressedColour : colour);
+    for (const TouchZone& z : zones_) {
+        const Rect r = topLeft(z.rect_);
+        d.rect(r, z.pressed_ ? pressedColour : colour);
+        const std::string* icon = z.id_ < static_cast<int>(zoneIcons.size()) ? &zoneIcons[z.id_] : nullptr;
+        if (!icon || icon->empty()) continue;
+        if (auto tex = guiTexture(*icon)) {
+            const float side = std::min(r.w, r.h) * 0.6f;
+            d.image(*tex, {r.x + (r.w - side) * 0.5f, r.y + (r.h - side) * 0.5f, side, side}, iconColour);
+        }
+    }
 
     const Texture& circle = circleTexture();
     const float r = stickRadius_;

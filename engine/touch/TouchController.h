@@ -50,7 +50,11 @@ class TouchController : public Component {
         {950, 30, 140, 140},    // 3 rockets
         {1110, 190, 140, 110},  // 4 guided missiles
     };
+    // Drawn in the middle of each zone (texture names; empty: none).
+    std::vector<std::string> zoneIcons = {"icon_forward", "icon_backward", "icon_gun", "icon_rocket",
+                                          "icon_missile"};
     Vec4 colour{1, 1, 1, 0.2f};
+    Vec4 iconColour{1, 1, 1, 0.55f};
     Vec4 pressedColour{1, 1, 1, 0.45f};
     float padDeadZone = 0.2f;       // gamepad stick
     float triggerThreshold = 0.5f;  // gamepad trigger travel that presses its zone

@@ -317,7 +317,7 @@ TEST_F(TouchControllerTest, SwitchedOffItPressesNothingAndDrawsNothing) {
     };
     w.frame();
     EXPECT_EQ(w.pressed(), std::vector<int>{2});
-    EXPECT_EQ(draw.drawCount(), 7);  // five zones, the stick's base and knob
+    EXPECT_EQ(draw.drawCount(), 12);  // five zones with their icons, the stick's base and knob
 
     w.ctrl->setEnabled(false);
     draw.resetCount();

@@ -10,6 +10,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Draw2D.h"
+#include "engine/render/Texture.h"
 #include "engine/widgets/UILabel.h"
 #include "game/core/GlobalGameState.h"
 #include "game/weapons/Crosshair.h"
@@ -302,6 +304,65 @@ TEST_F(LauncherTest, CandidateExactlyOnTheConeEdgeIsLockedAndDroppedInTheSameFra
     ahead.setTag("Enemy");
     frame();
     EXPECT_FALSE(w.Target);
+}
+
+// Keeps what the GUI pass drew.
+class RecordingDraw2D : public engine::Draw2D {
+  public:
+    struct Image {
+        std::string texture;
+        engine::Rect rect;
+    };
+    std::vector<Image> images;
+    void rect(const engine::Rect&, const engine::Vec4&) override {}
+    void image(const engine::Texture& tex, const engine::Rect& r, const engine::Vec4&, const engine::Rect&,
+               float) override {
+        images.push_back({tex.name(), r});
+    }
+    void pushClip(const engine::Rect&) override {}
+    void popClip() override {}
+};
+
+TEST_F(LauncherTest, MarkersShowTheLockAndEveryLockableEnemyAtItsScreenPoint) {
+    SceneObject& cam = scene().create("Main Camera");
+    cam.setTag("MainCamera");
+    auto* camera = cam.addComponent<engine::Camera>();
+    engine::TextureLibrary::instance().add(engine::Texture::solid("test lock-on", engine::Vec4(1), 32, 32));
+    engine::TextureLibrary::instance().add(engine::Texture::solid("test locked", engine::Vec4(1), 48, 40));
+    WeaponLauncher& w = launcher("GuideMissile", 1);
+    w.Seeker = true;
+    w.TargetLockOnTexture = "test lock-on";
+    w.TargetLockedTexture = "test locked";
+    SceneObject& locked = place("locked", {0, 0, 100});
+    locked.setTag("Enemy");
+    place("near the cone's edge", {6.614f, 0, 7.5f}).setTag("Enemy");  // cosine 0.75: marked, not lockable
+    place("beyond the lock", {0, 0, 250}).setTag("Enemy");
+    place("far off the axis", {10, 0, 1}).setTag("Enemy");
+    frames(130);
+    ASSERT_EQ(w.Target.get(), &locked);
+
+    RecordingDraw2D rec;
+    engine::Draw2D::setCurrent(&rec);
+    w.onGUI();
+    engine::Draw2D::setCurrent(nullptr);
+    ASSERT_EQ(rec.images.size(), 3u);
+    EXPECT_EQ(rec.images[0].texture, "test locked");
+    EXPECT_EQ(rec.images[1].texture, "test lock-on");  // the locked target gets both
+    EXPECT_EQ(rec.images[2].texture, "test lock-on");
+    // Centred on the screen projection, flipped to GUI coordinates, at the texture's own size.
+    const Vec3 sp = camera->worldToScreenPoint(locked.transform().position());
+    const engine::Rect& r = rec.images[0].rect;
+    EXPECT_FLOAT_EQ(r.w, 48);
+    EXPECT_FLOAT_EQ(r.h, 40);
+    EXPECT_NEAR(r.x + 24, sp.x, 1e-3f);
+    EXPECT_NEAR(r.y + 20, 720 - sp.y, 1e-3f);
+
+    w.ShowHUD = false;
+    rec.images.clear();
+    engine::Draw2D::setCurrent(&rec);
+    w.onGUI();
+    engine::Draw2D::setCurrent(nullptr);
+    EXPECT_TRUE(rec.images.empty());
 }
 
 TEST_F(LauncherTest, GuidedMissileCarriesTheLockedTarget) {

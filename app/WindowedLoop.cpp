@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/platform/BusyIndicator.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
@@ -100,6 +101,7 @@ int runWindowed(Engine& engine, const AppOptions& options, const LoopHooks& hook
         drawn = false;
         engine.frame(dt);
         if (drawn) {
+            BusyIndicator::draw();  // over everything, while a slow step (a scene load) runs
             renderer.endGui();
             renderer.endFrame();
             window.swap();

@@ -21,6 +21,7 @@ const void* runningScene() {
 void BusyIndicator::start() {
     running_ = true;
     scene_ = runningScene();
+    startedAt_ = Time::unscaledTime();
 }
 
 void BusyIndicator::stop() {
@@ -29,7 +30,8 @@ void BusyIndicator::stop() {
 }
 
 bool BusyIndicator::shown() {
-    if (running_ && scene_ != runningScene()) stop();  // the load it stood for is done
+    // The load it stood for is done.
+    if (running_ && scene_ != runningScene() && Time::unscaledTime() - startedAt_ >= kMinimumSeconds) stop();
     return running_;
 }
 

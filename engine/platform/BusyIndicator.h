@@ -2,7 +2,8 @@
 // The system's busy indicator: a spinner over the screen while something slow runs (a scene load).
 //
 // start() shows it until stop(), or until the scene it was started in has been replaced by another one
-// (a requested load has finished). It turns in real time, so also while the game is frozen.
+// (a requested load has finished) and it has been up for at least kMinimumSeconds of real time, so that
+// it is seen over the loading screen. It turns in real time, so also while the game is frozen.
 // The program draws it after the GUI pass of each frame, on top of everything: BusyIndicator::draw().
 namespace engine {
 
@@ -22,11 +23,13 @@ class BusyIndicator {
     // The spinner's dots: how many, and how many turns a second.
     static constexpr int kDots = 12;
     static constexpr float kTurnsPerSecond = 1.0f;
+    static constexpr float kMinimumSeconds = 0.5f;
 
   private:
     static inline BusyStyle style_ = BusyStyle::Large;
     static inline bool running_ = false;
     static inline const void* scene_ = nullptr;
+    static inline float startedAt_ = 0;
 };
 
 }  // namespace engine

@@ -1,5 +1,5 @@
 // The busy indicator: a spinner over the screen from start() until stop() or until the scene it was
-// started in has been replaced, turning in real time.
+// started in has been replaced (and it was seen for a moment), turning in real time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,12 +49,23 @@ TEST(BusyIndicatorTest, ShownFromStartUntilStopOrUntilTheSceneIsReplaced) {
     BusyIndicator::draw();
     EXPECT_TRUE(rec.calls.empty());
 
-    // A load replaces the scene: the indicator has done its job.
+    // A load replaces the scene: the indicator stays over the new one for a moment, then its job is done.
     BusyIndicator::start();
     eng.frame(1.0f / 60.0f);
     EXPECT_TRUE(BusyIndicator::shown());
-    eng.setScene(std::make_unique<engine::Scene>("Sea"));
-    EXPECT_FALSE(BusyIndicator::shown());
+    eng.setScene(std::make_unique<engine::Scene>("Loading"));
+    int frames = 0;
+    while (BusyIndicator::shown() && frames < 100) {
+        eng.frame(0.1f);
+        ++frames;
+    }
+    EXPECT_GE(frames, 4);
+    EXPECT_LE(frames, 6);
+    // Without a load it stays until stopped, however long that takes.
+    BusyIndicator::start();
+    for (int i = 0; i < 30; ++i) eng.frame(0.1f);
+    EXPECT_TRUE(BusyIndicator::shown());
+    BusyIndicator::stop();
 }
 
 TEST(BusyIndicatorTest, TurnsInRealTimeWhileTheGameIsFrozen) {

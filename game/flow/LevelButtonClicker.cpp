@@ -5,6 +5,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/BusyIndicator.h"
 #include "engine/platform/Settings.h"
 #include "engine/widgets/UIImage.h"
 #include "engine/widgets/WidgetSystem.h"
@@ -59,8 +60,8 @@ void LevelButtonClicker::LoadLevel() {
         if (auto* source = object().getComponent<engine::AudioSource>(); source && btnClick)
             source->PlayOneShot(btnClick);
     store.setInt("currentLevel", loadlevel);
-    // The platform has no busy indicator of its own; the scene load follows at the end of the frame.
-    engine::Log::debug("loading " + levelname);
+    engine::BusyIndicator::setStyle(engine::BusyStyle::Large);
+    engine::BusyIndicator::start();
     flow::requestScene(levelname);
 }
 

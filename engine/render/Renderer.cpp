@@ -105,7 +105,7 @@ out vec2 vNdc;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
     vNdc = p;
-    gl_Position = vec4(p, 0.999, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn only where nothing else is
 }
 )";
 
@@ -450,24 +450,30 @@ void Renderer::render(Scene& scene, const Camera* camera) {
     }
     const Mat4 vp = proj * view;
 
-    // Sky.
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glUseProgram(d.skyProgram);
-    const Mat4 skyInv = glm::inverse(proj * Mat4(glm::mat3(view)));
-    glUniformMatrix4fv(d.skyInvVp, 1, GL_FALSE, &skyInv[0][0]);
-    glUniform3fv(d.skyZenith, 1, &env.zenith[0]);
-    glUniform3fv(d.skyHorizon, 1, &env.horizon[0]);
-    glUniform3fv(d.skyFog, 1, &env.fogColour[0]);
-    glUniform3fv(d.skySunDir, 1, &env.sunDirection[0]);
-    glUniform3fv(d.skySunColour, 1, &env.sunColour[0]);
-    glUniform1f(d.skyStars, env.stars);
-    glBindVertexArray(d.skyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats_.drawCalls;
-    stats_.triangles += 1;
+    // Sky, after the opaque meshes so that only the pixels they left get its shading.
+    auto drawSky = [&] {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glUseProgram(d.skyProgram);
+        const Mat4 skyInv = glm::inverse(proj * Mat4(glm::mat3(view)));
+        glUniformMatrix4fv(d.skyInvVp, 1, GL_FALSE, &skyInv[0][0]);
+        glUniform3fv(d.skyZenith, 1, &env.zenith[0]);
+        glUniform3fv(d.skyHorizon, 1, &env.horizon[0]);
+        glUniform3fv(d.skyFog, 1, &env.fogColour[0]);
+        glUniform3fv(d.skySunDir, 1, &env.sunDirection[0]);
+        glUniform3fv(d.skySunColour, 1, &env.sunColour[0]);
+        glUniform1f(d.skyStars, env.stars);
+        glBindVertexArray(d.skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDepthMask(GL_TRUE);
+        ++stats_.drawCalls;
+        stats_.triangles += 1;
+    };
     if (!camera) {
+        drawSky();
         glBindVertexArray(0);
         glUseProgram(0);
         return;
@@ -538,9 +544,9 @@ void Renderer::render(Scene& scene, const Camera* camera) {
         in.colour[3] = mat.colour.a;
         g->items.push_back(in);
     }
-    // Opaque first, water after the ground, transparent last.
+    // Water first (the sea floor under it then fails the depth test unshaded), opaque, transparent last.
     std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
-        const int ka = a.transparent ? 2 : a.wave > 0 ? 1 : 0, kb = b.transparent ? 2 : b.wave > 0 ? 1 : 0;
+        const int ka = a.transparent ? 2 : a.wave > 0 ? 0 : 1, kb = b.transparent ? 2 : b.wave > 0 ? 0 : 1;
         return ka < kb;
     });
 
@@ -606,16 +612,23 @@ void Renderer::render(Scene& scene, const Camera* camera) {
         }
     };
 
-    drawStatics(false);
-    bool blending = false;
+    bool blending = false, staticsDrawn = false;
+    auto opaqueDone = [&] {
+        drawStatics(false);
+        staticsDrawn = true;
+    };
     for (std::size_t i = 0; i < groups.size(); ++i) {
         const Group& g = groups[i];
+        if (g.wave <= 0 && !staticsDrawn) opaqueDone();
         if (g.transparent && !blending) {
-            drawStatics(true);
+            // The sky goes in before anything see-through is blended over it.
+            drawSky();
+            glUseProgram(mp.id);
             blending = true;
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
+            drawStatics(true);
         }
         glUniform1f(mp.wave, g.wave);
         if (g.wave > 0) glDisable(GL_CULL_FACE);
@@ -631,7 +644,15 @@ void Renderer::render(Scene& scene, const Camera* camera) {
         stats_.instances += count;
         stats_.triangles += static_cast<long>(g.mesh->triangleCount()) * count;
     }
-    if (!blending) drawStatics(true);
+    if (!staticsDrawn) opaqueDone();
+    if (!blending) {
+        drawSky();
+        glUseProgram(mp.id);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        drawStatics(true);
+    }
 
     // Particles: camera-facing quads, covering ones then glowing ones, without writing depth.
     const Quat camRot = camera->transform().rotation();

@@ -14,6 +14,7 @@
 #include "engine/render/GLDraw2D.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Model.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
@@ -206,4 +207,35 @@ TEST_F(Offscreen, ParticlesAndTheGuiPassDraw) {
     EXPECT_GE(renderer.stats().particles, 3);
     EXPECT_NE(&Draw2D::current(), static_cast<Draw2D*>(&renderer.draw2D()))
         << "the GUI pass hands Draw2D back";
+}
+
+TEST_F(Offscreen, EveryModelDrawsSomething) {
+    auto& lib = ModelLibrary::instance();
+    eng.scene().create("Sun").addComponent<Light>()->transform().setEulerAngles({40, 150, 0});
+    SceneObject& cam = camera({0, 0, 0}, {0, 0, 0});
+    frames(1);
+    for (const std::string& name : lib.names()) {
+        SCOPED_TRACE(name);
+        auto m = lib.find(name);
+        ASSERT_TRUE(m);
+        // Frame the whole model (its moving parts included) from the front left, a little above.
+        auto whole = makeWreck(*m);
+        const Vec3 centre = whole->mesh->boundsCentre;
+        const float radius = std::max(1.0f, whole->mesh->boundsRadius);
+        const Vec3 dir = glm::normalize(Vec3(-0.8f, 0.45f, 1.0f));
+        cam.transform().setPosition(centre + dir * radius * 2.2f);
+        cam.transform().setRotation(math::lookRotation(-dir, math::kUp));
+        frames(1);
+        const auto empty = pixels;
+        SceneObject& o = model(name, name, {0, 0, 0});
+        frames(2);
+        keep("model_" + name);
+        std::size_t changed = 0;
+        for (std::size_t i = 0; i < pixels.size(); i += 4)
+            if (std::abs(int(pixels[i]) - empty[i]) + std::abs(int(pixels[i + 1]) - empty[i + 1]) > 30)
+                ++changed;
+        EXPECT_GT(changed, pixels.size() / 4 / 50) << "at least 2% of the picture";
+        eng.scene().destroy(&o);
+        frames(1);
+    }
 }

@@ -1,0 +1,147 @@
+// Offscreen drawing at 1280x720 on this machine's GL (Mesa's software renderer in CI): the "flight test"
+// scene as the game loads it, and a map with a few thousand model parts. Each iteration is one engine
+// frame with its 3D and GUI passes and a finished frame (glFinish), so the time is the time a player
+// waits. Counters: fps, ms per frame, draw calls and triangles of the last frame.
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/io/EngineTypes.h"
+#include "engine/io/SceneLoader.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Sky.h"
+#include "engine/render/Terrain.h"
+#include "engine/render/Water.h"
+#include "engine/render/Window.h"
+#include "game/GameTypes.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+struct Gl {
+    Window window;
+    Renderer renderer;
+    bool ok = false;
+    Gl() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        WindowOptions o;
+        o.width = kWidth;
+        o.height = kHeight;
+        o.hidden = true;
+        o.vsync = false;
+        o.resizable = false;
+        ok = window.open(o) && renderer.init();
+        renderer.setViewport(window.drawableWidth(), window.drawableHeight());
+    }
+};
+
+Gl& gl() {
+    static Gl g;
+    return g;
+}
+
+void run(benchmark::State& state, Engine& eng) {
+    Gl& g = gl();
+    eng.onRender = [&](Scene& s) {
+        g.renderer.beginFrame();
+        g.renderer.render(s);
+        g.renderer.beginGui();
+    };
+    // Warm up: uploads, static batches, the first particles.
+    for (int i = 0; i < 10; ++i) {
+        eng.frame(1.0f / 60);
+        g.renderer.endGui();
+    }
+    RenderStats last;
+    // Wall-clock time: the software renderer draws on threads of its own.
+    const auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        eng.frame(1.0f / 60);
+        last = g.renderer.stats();
+        g.renderer.endGui();
+        g.renderer.endFrame();
+        glFinish();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    eng.onRender = nullptr;
+    const double frames = double(state.iterations());
+    state.counters["fps"] = frames / seconds;
+    state.counters["ms_per_frame"] = seconds * 1000.0 / frames;
+    state.counters["draw_calls"] = last.drawCalls;
+    state.counters["triangles"] = double(last.triangles);
+    state.counters["instances"] = last.instances;
+}
+
+void flightTest(benchmark::State& state) {
+    if (!gl().ok) {
+        state.SkipWithError("no GL 3.3 context");
+        return;
+    }
+    static bool registered = false;
+    if (!registered) {
+        registerEngineComponents();
+        game::registerGameComponents();
+        registered = true;
+    }
+    Time::reset();
+    SceneLoader loader(std::string(ROTOR_SOURCE_CONTENT_DIR));
+    Engine eng;
+    installSceneLoader(eng, loader);
+    if (!eng.loadNow("flight test")) {
+        state.SkipWithError("\"flight test\" does not load");
+        return;
+    }
+    run(state, eng);
+}
+
+// A desert map with 600 models spread over it (about 6000 parts: trucks, guns, soldiers, buildings, rocks),
+// a third of them moving (not static), seen from a helicopter's height.
+void crowdedMap(benchmark::State& state) {
+    if (!gl().ok) {
+        state.SkipWithError("no GL 3.3 context");
+        return;
+    }
+    Time::reset();
+    Engine eng;
+    Scene& s = eng.scene();
+    s.create("Sky").addComponent<Sky>()->theme = "desert";
+    SceneObject& ground = s.create("Ground");
+    ground.transform().setPosition({-1000, 0, -1000});
+    auto* t = ground.addComponent<Terrain>();
+    t->theme = "desert";
+    t->size = 2000;
+    t->props = 200;
+    SceneObject& cam = s.create("Main Camera");
+    cam.setTag("MainCamera");
+    cam.transform().setPosition({0, 70, -300});
+    cam.transform().setEulerAngles({12, 0, 0});
+    cam.addComponent<Camera>()->farClipPlane = 3000;
+    const char* models[] = {"truck", "aa_gun", "soldier", "building", "rock", "patrol_boat"};
+    for (int i = 0; i < 600; ++i) {
+        SceneObject& o = s.create("Thing " + std::to_string(i));
+        const float x = float((i * 73) % 1200) - 600, z = float((i * 151) % 1200) - 400;
+        o.transform().setPosition({x, 30, z});
+        o.transform().setEulerAngles({0, float(i * 37 % 360), 0});
+        auto* r = o.addComponent<MeshRenderer>();
+        r->model = models[i % 6];
+        r->isStatic = i % 3 != 0;
+    }
+    run(state, eng);
+}
+
+}  // namespace
+
+BENCHMARK(flightTest)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
+BENCHMARK(crowdedMap)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();

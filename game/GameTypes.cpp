@@ -32,6 +32,7 @@
 #include "game/damage/wwenemydead.h"
 #include "game/player/CameraSmoothFollow.h"
 #include "game/player/FlightView.h"
+#include "game/player/HitOverlay.h"
 #include "game/player/PlayerControl.h"
 #include "game/ui/AdScript.h"
 #include "game/ui/FramesPerSecond.h"
@@ -72,6 +73,7 @@ void registerGameComponents() {
     // player
     r.add(CameraSmoothFollow::staticType());
     r.add(FlightView::staticType());
+    r.add(HitOverlay::staticType());
     r.add(PlayerControl::staticType());
     // weapons
     r.add(BulletCS::staticType());

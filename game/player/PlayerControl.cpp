@@ -1,17 +1,22 @@
 #include "game/player/PlayerControl.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/touch/TouchController.h"
 #include "engine/widgets/UIImage.h"
+#include "engine/widgets/UILabel.h"
 #include "game/core/GlobalEngine.h"
 #include "game/core/GlobalGameState.h"
+#include "game/flow/AllGUI.h"
+#include "game/player/HitOverlay.h"
 #include "game/weapons/WeaponLauncher.h"
 
 namespace game {
@@ -25,6 +30,13 @@ ENGINE_DEFINE_COMPONENT(PlayerControl, t) {
     t.field("b_WeaponLauncher", &PlayerControl::b_WeaponLauncher);
     t.field("gm_WeaponLauncher", &PlayerControl::gm_WeaponLauncher);
     t.field("healthVal", &PlayerControl::healthVal);
+    t.field("healthPer", &PlayerControl::healthPer);
+    t.field("hittedGUI", &PlayerControl::hittedGUI);
+    t.field("levlfailed", &PlayerControl::levlfailed);
+    t.field("pausebutton", &PlayerControl::pausebutton);
+    t.field("touchcontrrrl", &PlayerControl::touchcontrrrl);
+    t.field("subcontrolss", &PlayerControl::subcontrolss);
+    t.field("guibuttons", &PlayerControl::guibuttons);
 }
 
 namespace {
@@ -114,12 +126,6 @@ void PlayerControl::fixedUpdate() {
     keepAltitude();
 }
 
-void PlayerControl::update() {
-    // The physics step that follows the flight law may carry the helicopter a little past the band;
-    // bring it back before the frame is drawn, so the band holds whenever the helicopter is seen.
-    if (myTransform) keepAltitude();
-}
-
 void PlayerControl::keepAltitude() {
     engine::Vec3 p = myTransform->position();
     const float y = engine::math::clamp(p.y, kMinAltitude, kMaxAltitude);
@@ -127,6 +133,86 @@ void PlayerControl::keepAltitude() {
         p.y = y;
         myTransform->setPosition(p);
     }
+}
+
+}  // namespace game
+
+namespace game {
+
+float PlayerControl::hitDamage(const std::string& name) {
+    if (name == "bullet_enemy(Clone)" || name == "bullet_enemy air(Clone)")
+        return static_cast<float>(GlobalGameState::BULLETPOWER);
+    if (name == "bullet_rocket enemy(Clone)") return static_cast<float>(GlobalGameState::MISSILEPOWER);
+    return 0.0f;
+}
+
+void PlayerControl::onCollisionEnter(const engine::Collision& collision) {
+    if (!collision.other) return;
+    std::string name = collision.other->name();
+    // A projectile whose collider sits on a child of its body is known by the body's name.
+    if (hitDamage(name) == 0 && collision.rigidbody) name = collision.rigidbody->object().name();
+    takeHit(name);
+}
+
+void PlayerControl::takeHit(const std::string& name) {
+    float& health = GlobalGameState::myhealth;
+    const float maxHealth = GlobalGameState::maxHealth;
+    const float damage = hitDamage(name);
+    health -= damage;
+    if (damage > 0 && hittedGUI) {
+        if (damage == static_cast<float>(GlobalGameState::MISSILEPOWER))
+            hittedGUI->RocketFlash();
+        else
+            hittedGUI->BulletFlash();
+    }
+
+    // Every contact refreshes the label and the bar, even when it cost nothing.
+    if (health > 0) {
+        if (healthPer)
+            healthPer->setText(std::to_string(static_cast<int>(std::trunc(health * 100 / maxHealth))) + "%");
+        if (healthVal) healthVal->fillAmount = hVal * health / maxHealth;
+    } else {
+        shotDown();
+    }
+
+    // Damage smoke, heavier below a sixth of full health; it never stops within the mission.
+    if (pEmitter) {
+        if (health < maxHealth / 6) {
+            pEmitter->emit = true;
+            pEmitter->minEmission = 50;
+            pEmitter->maxEmission = 100;
+        } else if (health < maxHealth / 3) {
+            pEmitter->emit = true;
+            pEmitter->minEmission = 20;
+            pEmitter->maxEmission = 40;
+        }
+    }
+}
+
+void PlayerControl::shotDown() {
+    const float health = GlobalGameState::myhealth;
+    if (healthPer) healthPer->setText("0 %");
+    if (AllGUI* screens = AllGUI::live()) screens->playeroff();
+    if (levlfailed) levlfailed->setActive(true);
+    for (engine::Ref<engine::SceneObject>* o : {&pausebutton, &touchcontrrrl, &subcontrolss, &guibuttons})
+        if (*o) (*o)->setActive(false);
+    if (healthVal) healthVal->fillAmount = hVal * health / GlobalGameState::maxHealth;
+    scene().destroy(&object());  // at the end of the frame; hits may still arrive until then
+}
+
+void PlayerControl::update() {
+    // The physics step that follows the flight law may carry the helicopter a little past the band;
+    // bring it back before the frame is drawn, so the band holds whenever the helicopter is seen.
+    if (myTransform) keepAltitude();
+
+    if (outOfAmmoReported_) return;
+    if (GlobalGameState::c_bulletCount > 0 || GlobalGameState::c_missileCount > 0 ||
+        GlobalGameState::c_guideMissileCount > 0)
+        return;
+    // Every stock is spent: the mission has failed (reported once).
+    outOfAmmoReported_ = true;
+    if (engine::SceneObject* root = scene().find("UI Root"))
+        if (AllGUI* screens = root->getComponent<AllGUI>()) screens->MissionFail();
 }
 
 }  // namespace game

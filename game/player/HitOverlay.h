@@ -1,0 +1,43 @@
+#pragma once
+// Screen overlays flashed when the helicopter is hit. Each overlay image has an opacity: 0 is invisible,
+// 0.5 shows the image at full strength. A bullet lights two images picked at random (possibly the same
+// one twice), a rocket lights them all; every frame each lit image fades by 0.2 per second of game time,
+// so a full flash is gone after 2.5 s.
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/FieldCodec.h"
+#include "engine/math/Math.h"
+
+namespace game {
+
+class HitOverlay : public engine::Component {
+    ENGINE_COMPONENT(HitOverlay)
+  public:
+    static constexpr float kFullStrength = 0.5f;
+    static constexpr float kFadePerSecond = 0.2f;
+
+    // The overlay images by texture name, and where each covers the screen: (x, y, width, height) as
+    // fractions of the screen from its top left. An image without a rectangle covers the whole screen.
+    std::vector<std::string> overlays = {"hit_overlay", "hit_overlay", "hit_overlay", "hit_overlay",
+                                         "hit_overlay"};
+    std::vector<engine::Vec4> areas = {
+        {0, 0, 0.35f, 1}, {0.65f, 0, 0.35f, 1}, {0, 0, 1, 0.4f}, {0, 0.6f, 1, 0.4f}, {0, 0, 1, 1}};
+
+    void BulletFlash();
+    void RocketFlash();
+
+    // Opacity of overlay i (0 when there is no such overlay).
+    float opacity(int i) const;
+
+    void awake() override;
+    void update() override;
+    void onGUI() override;
+
+  private:
+    void fit();
+    std::vector<float> opacity_;
+};
+
+}  // namespace game

@@ -9,6 +9,7 @@ ENGINE_DEFINE_COMPONENT(UIButton, t) {
     t.inherit<UIWidget>();
     t.field("target", &UIButton::target);
     t.field("handler", &UIButton::handler);
+    t.field("targetComponent", &UIButton::targetComponent);
     t.field("argument", &UIButton::argument);
     t.field("normalColour", &UIButton::normalColour);
     t.field("hoverColour", &UIButton::hoverColour);
@@ -28,7 +29,13 @@ bool UIButton::press() {
     }
     Value arg;
     if (SceneObject* a = argument.get()) arg = a;
-    return to->sendMessage(handler, arg, SendMode::RequireReceiver);
+    if (targetComponent.empty()) return to->sendMessage(handler, arg, SendMode::RequireReceiver);
+    Component* c = to->getComponent(targetComponent);
+    if (c && c->type().invoke(*c, handler, arg)) return true;
+    Log::error("button \"" + object().name() + "\": " +
+               (c ? targetComponent + " on \"" + to->name() + "\" has no handler " + handler
+                  : "\"" + to->name() + "\" has no " + targetComponent));
+    return false;
 }
 
 const Vec4& UIButton::currentColour() const {

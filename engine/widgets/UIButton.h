@@ -1,8 +1,9 @@
 #pragma once
 // A widget that sends the named message `handler` to the object `target` when clicked (pointer pressed
-// and released over it) or when press() is called; every component of the target that answers the name
-// is called. An image on the same object takes the button's hover and pressed looks. A button whose size
-// is left at zero takes the size of the other widget on its object.
+// and released over it) or when press() is called: to the component of class `targetComponent` on it
+// when that is set, otherwise to every component of the target that answers the name. A handler nobody
+// answers is a logged error. An image on the same object takes the button's hover and pressed looks. A button
+// whose size is left at zero takes the size of the other widget on its object.
 #include <string>
 
 #include "engine/core/Ref.h"
@@ -20,7 +21,8 @@ class UIButton : public UIWidget {
 
     Ref<SceneObject> target;
     std::string handler;
-    Ref<SceneObject> argument;  // passed with the message when set
+    std::string targetComponent;  // class name; empty: any component of the target
+    Ref<SceneObject> argument;    // passed with the message when set
     Vec4 normalColour{1, 1, 1, 1};
     Vec4 hoverColour{1.12f, 1.12f, 1.12f, 1};
     Vec4 pressedColour{0.7f, 0.7f, 0.7f, 1};

@@ -42,6 +42,18 @@ ENGINE_DEFINE_COMPONENT(Menu, t) {
     t.message("PressedBack", &Menu::PressedBack);
 }
 
+// A second answerer of the same handler name.
+class Sound : public engine::Component {
+    ENGINE_COMPONENT(Sound)
+  public:
+    int plays = 0;
+    void PressedPlay() { ++plays; }
+};
+
+ENGINE_DEFINE_COMPONENT(Sound, t) {
+    t.message("PressedPlay", &Sound::PressedPlay);
+}
+
 }  // namespace widgettest
 
 namespace {
@@ -213,6 +225,29 @@ TEST(WidgetTest, AHandlerNobodyAnswersIsLoggedAndAButtonWithoutTargetDoesNothing
     b.handler = "PressedPlay";
     EXPECT_FALSE(b.press());
     EXPECT_TRUE(w.menu->calls.empty());
+}
+
+TEST(WidgetTest, AButtonReachesEveryAnswererOrOnlyItsTargetComponent) {
+    UiWorld w;
+    auto* sound = w.rootObject->addComponent<widgettest::Sound>();
+    engine::UIButton& b = w.button("Play", {0, 0}, "PressedPlay");
+    EXPECT_TRUE(b.press());
+    EXPECT_EQ(w.menu->calls.size(), 1u);
+    EXPECT_EQ(sound->plays, 1);
+
+    b.targetComponent = sound->type().name();
+    EXPECT_TRUE(b.press());
+    EXPECT_EQ(w.menu->calls.size(), 1u);
+    EXPECT_EQ(sound->plays, 2);
+
+    engine::Log::clearErrors();
+    b.handler = "PressedBack";  // the menu answers it, the chosen component does not
+    EXPECT_FALSE(b.press());
+    EXPECT_EQ(engine::Log::errors().size(), 1u);
+    b.targetComponent = "NoSuchClass";
+    EXPECT_FALSE(b.press());
+    EXPECT_EQ(engine::Log::errors().size(), 2u);
+    EXPECT_EQ(w.menu->calls.size(), 1u);
 }
 
 TEST(WidgetTest, TheRootScalesReferencePixelsToTheScreenByItsHeight) {

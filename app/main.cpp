@@ -1,1 +1,152 @@
-int main() { return 0; }
+// rotorstorm: the game, windowed or headless (see README.md for the flags).
+// Exit status: 0 ok, 1 a scene, script or file could not be loaded or written, 2 bad command line.
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/AppOptions.h"
+#include "app/Options.h"
+#include "app/Report.h"
+#include "app/WindowedLoop.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputRecorder.h"
+#include "engine/input/InputScript.h"
+#include "engine/io/EngineTypes.h"
+#include "engine/io/SceneLoader.h"
+#include "engine/platform/DataPaths.h"
+#include "engine/platform/Settings.h"
+#include "engine/platform/SettingsStore.h"
+#include "game/GameTypes.h"
+#include "game/core/GlobalEngine.h"
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+// Headless: fixed-length frames until the frame limit or until the game asks to quit.
+void runHeadless(engine::Engine& engine, const app::AppOptions& o, const app::LoopHooks& hooks,
+                 long& frames) {
+    engine.onInput = [&] {
+        engine::Input::beginFrame();
+        if (hooks.beforeFrame) hooks.beforeFrame();
+    };
+    while ((o.frames < 0 || frames < o.frames) && !engine.quitRequested()) {
+        engine.frame(o.frameLength);
+        ++frames;
+        if (hooks.afterFrame && !hooks.afterFrame()) break;
+    }
+    engine.onInput = nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    app::AppOptions o;
+    switch (app::parseOptions(std::vector<std::string>(argv + 1, argv + argc), o)) {
+        case app::ParseResult::Exit:
+            return kExitOk;
+        case app::ParseResult::Error:
+            return kExitUsage;
+        case app::ParseResult::Run:
+            break;
+    }
+
+    engine::Log::setPrintLevel(engine::LogLevel::Warning);
+    engine::Random::seed(o.seed);
+    engine::Screen::set(o.width, o.height);
+    engine::registerEngineComponents();
+    game::registerGameComponents();
+
+    // Saved settings. A bad file never stops the run: the store keeps it aside or runs on memory.
+    const std::string settingsPath =
+        o.settingsFile.empty() ? engine::DataPaths::defaultSettingsPath() : o.settingsFile;
+    std::unique_ptr<engine::SettingsStore> store =
+        engine::SettingsStore::open(settingsPath, engine::Log::intSink());
+    if (!store) store = engine::SettingsStore::openInMemory(engine::Log::intSink());
+    engine::Settings::setStore(store.get());
+
+    // What the level select and the briefing would have set before the level loads.
+    if (o.variant) game::GlobalEngine::currentScene = *o.variant;
+    if (o.mission) engine::Settings::store().setInt("Levels", *o.mission);
+
+    // Input script and recording.
+    std::optional<engine::InputScript> script;
+    if (!o.replayFile.empty()) {
+        std::vector<std::string> errors;
+        script = engine::InputScript::load(o.replayFile, errors);
+        if (!script) {
+            std::cerr << "rotorstorm: cannot use the input script " << o.replayFile << ":\n";
+            for (const auto& e : errors) std::cerr << "  " << e << "\n";
+            engine::Settings::setStore(nullptr);
+            return kExitFailure;
+        }
+    }
+    engine::InputRecorder recorder;
+    if (!o.recordFile.empty()) {
+        std::string error;
+        if (!recorder.open(o.recordFile, error)) {
+            std::cerr << "rotorstorm: cannot record to " << o.recordFile << ": " << error << "\n";
+            engine::Settings::setStore(nullptr);
+            return kExitFailure;
+        }
+    }
+
+    // Audio: a headless run opens no device (sources stay silent).
+    engine::AudioDeviceOptions audioOptions;
+    audioOptions.silent = o.headless;
+    engine::AudioDevice audio(audioOptions);
+
+    if (o.autoplay) engine::Log::warning("--autoplay is not available in this build; the run takes no input");
+    if (o.headless && !o.screenshotFile.empty()) engine::Log::warning("--screenshot needs a window; ignored");
+
+    int status = kExitOk;
+    long frames = 0;
+    {
+        // The loader outlives the engine: the scene's template copies come from it.
+        engine::SceneLoader loader(engine::Content::locate(o.contentDir));
+        engine::Engine engine;
+        engine::installSceneLoader(engine, loader);
+        if (!engine.loadNow(o.scene)) {
+            // The loader has logged every problem ("file: /json/pointer: message") above this line.
+            std::cerr << "rotorstorm: scene \"" << o.scene << "\" could not be loaded from "
+                      << loader.content().root().string() << "\n";
+            engine::Settings::setStore(nullptr);
+            return kExitFailure;
+        }
+
+        long scriptFrame = 0;
+        app::LoopHooks hooks;
+        hooks.beforeFrame = [&] {
+            if (script) script->apply(scriptFrame);
+            ++scriptFrame;
+        };
+        hooks.afterFrame = [&] {
+            if (recorder.isOpen()) recorder.recordFrame(scriptFrame - 1);
+            return true;
+        };
+
+        if (o.headless) {
+            runHeadless(engine, o, hooks, frames);
+        } else {
+            status = app::runWindowed(engine, o, hooks);
+            frames = engine::Time::frameCount();
+        }
+        if (recorder.isOpen()) recorder.flush();
+
+        if (!o.reportFile.empty()) {
+            const nlohmann::json report = app::buildReport(engine, frames, o.watch);
+            if (!app::writeReport(report, o.reportFile)) status = kExitFailure;
+        }
+    }
+    engine::Settings::setStore(nullptr);
+    return status;
+}

@@ -28,7 +28,7 @@ Content::Content(fs::path root, std::uintmax_t maxFileSize)
     : root_(std::move(root)), maxFileSize_(maxFileSize) {
     std::error_code ec;
     if (!fs::is_directory(root_, ec)) {
-        errors_.add("content", "", "content folder not found");
+        errors_.add(root_.string(), "", "content folder not found");
         return;
     }
     indexFolder("scenes", "scene", scenes_);
@@ -44,8 +44,10 @@ std::string Content::display(const fs::path& file) const {
 void Content::indexFolder(const std::string& folder, const char* kind, std::map<std::string, File>& into) {
     const fs::path dir = root_ / folder;
     std::error_code ec;
+    // A content folder without templates (or scenes) simply has none.
+    if (!fs::exists(dir, ec)) return;
     if (!fs::is_directory(dir, ec)) {
-        errors_.add(display(dir), "", "folder not found");
+        errors_.add(display(dir), "", "not a folder");
         return;
     }
     std::vector<fs::path> files;

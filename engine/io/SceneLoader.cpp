@@ -14,20 +14,24 @@ SceneLoader::SceneLoader(const std::filesystem::path& contentDir, std::uintmax_t
 std::unique_ptr<Scene> SceneLoader::load(const std::string& sceneName) {
     LoadErrors errors;
     auto scene = build(sceneName, errors);
-    lastErrors_ = errors.report();
     if (!errors.empty()) {
         errors.log();
+        // The scene asked for may be one of the files that could not be read (logged when indexed).
+        if (!content_.scene(sceneName)) errors.append(content_.indexErrors());
+        lastErrors_ = errors.report();
         return nullptr;
     }
+    lastErrors_.clear();
     return scene;
 }
 
 std::unique_ptr<Scene> SceneLoader::build(const std::string& sceneName, LoadErrors& errors) {
     const Content::File* file = content_.scene(sceneName);
     if (!file) {
-        errors.add("content/scenes", "", "no scene named \"" + sceneName + "\"");
-        // The scene asked for may be one of the files that could not be read: say which those are.
-        errors.append(content_.indexErrors());
+        std::string message = "no scene named \"" + sceneName + "\"";
+        if (!content_.indexErrors().empty())
+            message += str(" (", content_.indexErrors().count(), " content problems were logged at start-up)");
+        errors.add("content/scenes", "", message);
         return nullptr;
     }
     if (!file->problem.empty()) errors.addLine(file->problem);

@@ -1,0 +1,254 @@
+// The rotorstorm program run headless on small content folders: exit status, messages, report, replay.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/platform/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kProgram = std::string(ROTOR_BINARY_DIR) + "/rotorstorm";
+const std::string kContent = std::string(ROTOR_TEST_FIXTURES) + "/app/content";
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFile(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+struct RunResult {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs the program with `args` (no shell), in `dir`, with stdout and stderr captured.
+RunResult run(const rotor_test::TempDir& dir, std::vector<std::string> args) {
+    const std::string outPath = dir.file("stdout.txt"), errPath = dir.file("stderr.txt");
+    args.insert(args.begin(), kProgram);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(dir.path().c_str()) != 0)
+            _exit(127);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        execv(kProgram.c_str(), argv.data());
+        _exit(127);
+    }
+    RunResult r;
+    int ws = 0;
+    if (pid > 0 && waitpid(pid, &ws, 0) == pid && WIFEXITED(ws)) r.status = WEXITSTATUS(ws);
+    r.out = readFile(outPath);
+    r.err = readFile(errPath);
+    return r;
+}
+
+// Common flags of a headless run that keeps its settings in the test's folder.
+std::vector<std::string> headless(const rotor_test::TempDir& dir, const std::string& content,
+                                  const std::string& scene, std::vector<std::string> more = {}) {
+    std::vector<std::string> a = {
+        "--headless", "--content", content, "--scene", scene, "--settings", dir.file("settings.db")};
+    a.insert(a.end(), more.begin(), more.end());
+    return a;
+}
+
+TEST(AppTest, CommandLineStatuses) {
+    rotor_test::TempDir dir;
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* inOut;
+        const char* inErr;
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "--headless", ""},
+        {{"--version"}, 0, "rotorstorm ", ""},
+        {{"--frobnicate"}, 2, "", "unknown option --frobnicate"},
+        {{"--frames", "-3"}, 2, "", "--frames needs"},
+        {{"--variant", "31"}, 2, "", "--variant needs a number from 1 to 30"},
+        {{"--scene"}, 2, "", "--scene needs a scene name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        RunResult r = run(dir, c.args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.out.find(c.inOut), std::string::npos) << r.out;
+        EXPECT_NE(r.err.find(c.inErr), std::string::npos) << r.err;
+    }
+}
+
+TEST(AppTest, AMalformedSceneFileIsNamedAndTheRunFails) {
+    rotor_test::TempDir dir;
+    writeFile(dir.path() / "content/scenes/broken.json",
+              "{\"name\": \"broken\", \"objects\": [{\"name\": \"A\",,}]}");
+    RunResult r = run(dir, headless(dir, dir.file("content"), "broken", {"--frames", "1"}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("content/scenes/broken.json: /objects/0/name: parse error"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("scene \"broken\" could not be loaded"), std::string::npos) << r.err;
+}
+
+TEST(AppTest, ASceneWithAnUnknownComponentFailsWithItsJsonPointer) {
+    rotor_test::TempDir dir;
+    writeFile(dir.path() / "content/scenes/s.json",
+              R"({"name": "s", "objects": [{"name": "A", "components": [{"type": "NoSuchThing"}]}]})");
+    RunResult r = run(dir, headless(dir, dir.file("content"), "s", {"--frames", "1", "--report", "-"}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("content/scenes/s.json: /objects/0/components/0/type: unknown component type"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(r.out.empty()) << "no report for a run that never started: " << r.out;
+}
+
+TEST(AppTest, AnUnknownSceneFails) {
+    rotor_test::TempDir dir;
+    RunResult r = run(dir, headless(dir, kContent, "no such scene", {"--frames", "1"}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("no scene named \"no such scene\""), std::string::npos) << r.err;
+}
+
+TEST(AppTest, AnUnreadableInputScriptFails) {
+    rotor_test::TempDir dir;
+    writeFile(dir.path() / "bad.jsonl", "{\"frame\": 0, \"axes\": {\"Horizontal\": \"left\"}}\n");
+    RunResult r =
+        run(dir, headless(dir, kContent, "app basic", {"--frames", "1", "--replay", dir.file("bad.jsonl")}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("bad.jsonl:1"), std::string::npos) << r.err;
+    RunResult missing =
+        run(dir, headless(dir, kContent, "app basic", {"--frames", "1", "--replay", dir.file("none")}));
+    EXPECT_EQ(missing.status, 1);
+}
+
+TEST(AppTest, ReportHasTheDocumentedKeysAndWatchedObjects) {
+    rotor_test::TempDir dir;
+    RunResult r = run(dir, headless(dir, kContent, "app basic",
+                                    {"--frames", "30", "--mission", "3", "--variant", "21", "--report", "-",
+                                     "--watch", "Box", "--watch", "Box/Lid", "--watch", "Nowhere"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    nlohmann::json j = nlohmann::json::parse(r.out, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << r.out;
+    for (const char* key : {"scene", "frames", "time", "timeScale", "fixedSteps", "mission", "screen",
+                            "settings", "objects", "ads", "errors"})
+        EXPECT_TRUE(j.contains(key)) << key;
+    EXPECT_EQ(j["scene"], "app basic");
+    EXPECT_EQ(j["frames"], 30);
+    EXPECT_NEAR(j["time"].get<double>(), 0.5, 1e-4);
+    EXPECT_EQ(j["fixedSteps"], 25);
+    EXPECT_EQ(j["timeScale"], 1.0);
+    EXPECT_EQ(j["mission"]["currentScene"], 21);
+    for (const char* field :
+         {"soundEnable", "musicEnable", "maxLevel", "maxHealth", "myhealth", "g_bulletCount",
+          "g_missileCount", "g_guideMissileCount", "c_bulletCount", "c_missileCount", "c_guideMissileCount",
+          "healthbarBG", "healthbarHat", "enemyCount"})
+        EXPECT_TRUE(j["mission"].contains(field)) << field;
+    EXPECT_TRUE(j["screen"].is_null());  // no screen controller in this scene
+    EXPECT_EQ(j["settings"]["Levels"], 3);
+    EXPECT_TRUE(j["ads"].is_array());
+    EXPECT_EQ(j["errors"], nlohmann::json::array());
+
+    const auto& box = j["objects"]["Box"];
+    EXPECT_EQ(box["exists"], true);
+    EXPECT_EQ(box["active"], true);
+    EXPECT_NEAR(box["position"][1].get<double>(), 2.0, 1e-4);
+    EXPECT_NEAR(box["euler"][1].get<double>(), 45.0, 1e-3);
+    EXPECT_EQ(j["objects"]["Box/Lid"]["exists"], true);
+    EXPECT_EQ(j["objects"]["Box/Lid"]["active"], false);
+    EXPECT_EQ(j["objects"]["Nowhere"], nlohmann::json({{"exists", false}}));
+}
+
+TEST(AppTest, AReportFileIsWrittenAndARunIsRepeatable) {
+    rotor_test::TempDir dir;
+    auto args = [&](const std::string& report) {
+        return headless(dir, kContent, "app basic",
+                        {"--frames", "20", "--seed", "7", "--report", dir.file(report)});
+    };
+    ASSERT_EQ(run(dir, args("a.json")).status, 0);
+    ASSERT_EQ(run(dir, args("b.json")).status, 0);
+    const std::string a = readFile(dir.path() / "a.json");
+    EXPECT_TRUE(nlohmann::json::accept(a)) << a;
+    EXPECT_EQ(a, readFile(dir.path() / "b.json"));
+    // A report that cannot be written fails the run.
+    RunResult bad = run(dir, headless(dir, kContent, "app basic",
+                                      {"--frames", "1", "--report", dir.file("no/such/folder/r.json")}));
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("cannot write the report"), std::string::npos) << bad.err;
+}
+
+TEST(AppTest, GarbageInTheSettingsFileIsKeptAsideAndTheRunGoesOn) {
+    rotor_test::TempDir dir;
+    const std::string garbage = "this is not a database, but it might be someone's progress\n";
+    writeFile(dir.path() / "settings.db", garbage);
+    RunResult r =
+        run(dir, headless(dir, kContent, "app basic", {"--frames", "5", "--mission", "2", "--report", "-"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    nlohmann::json j = nlohmann::json::parse(r.out, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << r.out;
+    EXPECT_EQ(j["settings"]["Levels"], 2);
+    int kept = 0;
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("settings.db.corrupt-", 0) == 0) {
+            ++kept;
+            EXPECT_EQ(readFile(e.path()), garbage);
+        }
+    }
+    EXPECT_EQ(kept, 1);
+}
+
+// The input as the touch-control layer saw it, from a recording: frame -> {Horizontal, zones}.
+std::vector<nlohmann::json> recordedLines(const fs::path& p) {
+    std::vector<nlohmann::json> out;
+    std::istringstream in(readFile(p));
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) out.push_back(nlohmann::json::parse(line));
+    return out;
+}
+
+TEST(AppTest, AReplayedScriptDrivesTheAxesAndZonesTheGameSees) {
+    rotor_test::TempDir dir;
+    writeFile(dir.path() / "in.jsonl",
+              "{\"frame\": 2, \"axes\": {\"Horizontal\": 1}}\n"
+              "\n"
+              "{\"frame\": 6, \"axes\": {\"Vertical\": -0.5}, \"zones\": [2, 0]}\n"
+              "{\"frame\": 9, \"axes\": {\"Horizontal\": 0, \"Vertical\": 0}, \"zones\": []}\n");
+    RunResult r = run(dir, headless(dir, kContent, "app basic",
+                                    {"--frames", "12", "--replay", dir.file("in.jsonl"), "--record",
+                                     dir.file("out.jsonl")}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lines = recordedLines(dir.path() / "out.jsonl");
+    ASSERT_EQ(lines.size(), 3u) << readFile(dir.path() / "out.jsonl");
+    EXPECT_EQ(lines[0]["frame"], 2);
+    EXPECT_EQ(lines[0]["axes"]["Horizontal"], 1.0);
+    EXPECT_EQ(lines[1]["frame"], 6);
+    EXPECT_EQ(lines[1]["axes"]["Vertical"], -0.5);
+    EXPECT_EQ(lines[1]["zones"], nlohmann::json({0, 2}));
+    EXPECT_EQ(lines[2]["frame"], 9);
+    EXPECT_EQ(lines[2]["zones"], nlohmann::json::array());
+
+    // Without a script, nothing moves and nothing is recorded.
+    RunResult idle = run(
+        dir, headless(dir, kContent, "app basic", {"--frames", "12", "--record", dir.file("idle.jsonl")}));
+    ASSERT_EQ(idle.status, 0) << idle.err;
+    EXPECT_TRUE(recordedLines(dir.path() / "idle.jsonl").empty());
+}
+
+}  // namespace

@@ -71,6 +71,8 @@ void Damage::onCollisionEnter(const engine::Collision& c) {
     if (!HitOnContact || spent()) return;
     SceneObject* struck = damage::struckObject(c);
     if (!struck || !struck->alive()) return;
+    // What fired it is never struck by it, even where the physics still reports a touch.
+    if (Owner && Owner->isAncestorOf(*struck)) return;
     if (struck->compareTag("water")) {
         waterImpact();
         return;

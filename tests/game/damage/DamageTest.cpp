@@ -129,6 +129,20 @@ TEST_F(DamageTest, ContactFiltersLeaveTheProjectileAlone) {
     }
 }
 
+TEST_F(DamageTest, OwnerAndItsPartsAreNeverStruck) {
+    SceneObject& heli = place("Player", Vec3(0, 60, 0));
+    heli.setTag("Player");
+    heli.addComponent<engine::BoxCollider>();
+    SceneObject& skid = place("skid", Vec3(0, 59, 0), &heli);
+    skid.addComponent<engine::BoxCollider>();
+    auto& p = projectile(Vec3(0, 60, 1), 10, true);
+    p.Owner = &heli;
+    frame();
+    p.onCollisionEnter(hitOn(heli));
+    p.onCollisionEnter(hitOn(skid));
+    EXPECT_FALSE(gone(p));  // no fizzle: it flies on
+}
+
 TEST_F(DamageTest, NoReactionToContactWhenSwitchedOff) {
     auto& truck = groundEnemy("Truck", Vec3(0));
     auto& p = projectile(Vec3(0, 0, -1));
@@ -302,10 +316,14 @@ TEST_F(DamageTest, OnlyTheFirstContactCounts) {
     EXPECT_EQ(copies("spark"), 1);
 }
 
-TEST_F(DamageTest, FlyingBulletHitsAnAircraftThroughThePhysicsWorld) {
+class FlyingBulletTest : public DamageTest, public ::testing::WithParamInterface<bool> {};
+
+// The shooter as a static collider, and as the helicopter: a body whose collider is on the object.
+TEST_P(FlyingBulletTest, BulletBornInsideItsOwnerHitsTheAircraft) {
     auto& heli = aircraft("HelicopterEnemy", Vec3(0, 50, 30));
     SceneObject& shooter = place("Shooter", Vec3(0, 50, 0));
     shooter.addComponent<engine::BoxCollider>()->size = Vec3(3);
+    if (GetParam()) shooter.addComponent<engine::RigidBody>()->useGravity = false;
     auto& p = projectile(Vec3(0, 50, 0), 15);  // born inside its owner
     p.Owner = &shooter;
     const engine::Ref<SceneObject> shot = &p.object();
@@ -320,5 +338,7 @@ TEST_F(DamageTest, FlyingBulletHitsAnAircraftThroughThePhysicsWorld) {
     EXPECT_FALSE(shot);
     EXPECT_EQ(copies("spark"), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shooters, FlyingBulletTest, ::testing::Bool());
 
 }  // namespace

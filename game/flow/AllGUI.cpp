@@ -239,6 +239,9 @@ void AllGUI::awake() {
         if (listener)
             listener->transform().setLocalPosition(
                 GlobalEngine::soundEnable ? engine::Vec3(0) : engine::Vec3(0, kListenerOffY, 0));
+        // The switch's icons show the restored setting.
+        flow::setShown(soundon, GlobalEngine::soundEnable);
+        flow::setShown(soundoff, !GlobalEngine::soundEnable);
         GlobalEngine::maxLevel = store.getInt("MaxLevel", 1);
         applyLockImages();
         return;

@@ -37,6 +37,8 @@ class ScreenState : public FlowTest {
         gui.img9 = ref(*imgs[8]), gui.img10 = ref(*imgs[9]);
         gui.exitpanel = ref(add("Exit Game"));
         gui.exitpanel->setActive(false);
+        gui.soundon = ref(add("Sound On"));
+        gui.soundoff = ref(add("Sound Off"));
         add("MainMenu");
         add("SelectLevel").transform().setLocalPosition(engine::Vec3(2000, 0, 0));
         for (int i = 1; i <= 7; ++i) add("Mission" + std::to_string(i) + "Briefing");
@@ -83,6 +85,8 @@ TEST_F(ScreenState, MainMenuCreationFreezesRestoresSoundAndProgress) {
         EXPECT_EQ(GlobalEngine::soundEnable, c.on);
         EXPECT_EQ(scene().find("Music Audio")->transform().localPosition().y, c.on ? 0.f : -10000.f);
         EXPECT_EQ(GlobalEngine::maxLevel, 1);  // no "MaxLevel" stored
+        EXPECT_EQ(gui.soundon->activeSelf(), c.on);
+        EXPECT_EQ(gui.soundoff->activeSelf(), !c.on);
         imgs.clear();
     }
 }

@@ -81,6 +81,8 @@ TEST_F(ProjectileTemplateTest, EveryProjectileIsASweptBodyWithAnImpactComponentA
         auto* damage = p->getComponent<game::Damage>();
         ASSERT_NE(damage, nullptr);
         EXPECT_EQ(damage->Explosive, e.explosive);
+        EXPECT_FALSE(damage->Effect.empty());  // a spark or an explosion where it strikes
+        EXPECT_FALSE(damage->EffectWater.empty());
         EXPECT_FALSE(p->getComponentsInChildren<engine::MeshRenderer>(true).empty());
         EXPECT_FALSE(p->getComponentsInChildren<engine::ParticleEmitter>(true).empty());
         const bool hasMover = p->getComponent<game::MoverBullet>() != nullptr ||

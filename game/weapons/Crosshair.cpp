@@ -2,6 +2,7 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/Time.h"
+#include "engine/gui/DefaultTextures.h"
 #include "engine/gui/Gui.h"
 #include "engine/render/Texture.h"
 
@@ -12,7 +13,7 @@ ENGINE_DEFINE_COMPONENT(Crosshair, t) {
 }
 
 engine::Rect Crosshair::place() {
-    auto tex = engine::TextureLibrary::instance().find(crosshairTexture);
+    auto tex = engine::guiTexture(crosshairTexture);
     const int w = engine::Screen::width();
     const int h = engine::Screen::height();
     const int tw = tex ? tex->width() : 0;
@@ -34,7 +35,7 @@ void Crosshair::awake() {
 
 void Crosshair::onGUI() {
     const engine::Rect r = place();
-    auto tex = engine::TextureLibrary::instance().find(crosshairTexture);
+    auto tex = engine::guiTexture(crosshairTexture);
     if (tex) engine::Gui::drawTexture(r, *tex);
 }
 

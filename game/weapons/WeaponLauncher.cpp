@@ -9,6 +9,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/gui/DefaultTextures.h"
 #include "engine/gui/Gui.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
@@ -280,7 +281,7 @@ void WeaponLauncher::update() {
 
 void WeaponLauncher::drawMarker(const SceneObject& target, const std::string& textureName) const {
     if (!ShowHUD || textureName.empty() || !cam) return;
-    auto tex = engine::TextureLibrary::instance().find(textureName);
+    auto tex = engine::guiTexture(textureName);
     if (!tex) return;
     const Vec3 sp = cam->worldToScreenPoint(target.transform().position());
     const float w = static_cast<float>(tex->width());

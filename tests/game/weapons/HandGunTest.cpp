@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/gui/DefaultTextures.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Texture.h"
 #include "game/core/GlobalGameState.h"
@@ -135,6 +136,9 @@ TEST_F(HandGunTest, CrosshairAimPointIsTheCentreOfItsSquare) {
         {1281, 721, 33, 17, 640 - 16 + 721 / 30.f, 360 + 17 - 721 / 30.f},
         {800, 480, 0, 0, 400 + 16, 240 - 16},  // no texture
     };
+    // The engine's own crosshair is drawn on first use.
+    auto own = engine::guiTexture("crosshair");
+    ASSERT_NE(own, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         engine::Screen::set(c.w, c.h);
@@ -148,6 +152,12 @@ TEST_F(HandGunTest, CrosshairAimPointIsTheCentreOfItsSquare) {
         EXPECT_NEAR(ch->AimPoint().x, c.x, 1e-3f);
         EXPECT_NEAR(ch->AimPoint().y, c.y, 1e-3f);
     }
+    engine::Screen::set(1280, 720);
+    engine.setScene(std::make_unique<engine::Scene>("crosshair"));
+    auto* ch = scene().create("Player").addComponent<game::Crosshair>();  // default texture
+    frame();
+    EXPECT_NEAR(ch->AimPoint().x, 640 - own->width() / 2 + 24, 1e-3f);
+    EXPECT_NEAR(ch->AimPoint().y, 360 + own->height() - 24, 1e-3f);
 }
 
 }  // namespace

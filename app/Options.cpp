@@ -23,18 +23,18 @@ std::string usage() {
            "  --scene NAME          start in scene NAME (default \"main menu\")\n"
            "  --variant N           level variant 1..30 (as the briefing's play button sets it)\n"
            "  --mission N           stored mission number 1..10 (as the level select stores it)\n"
-           "  --frames N            stop after N frames\n"
+           "  --frames N            stop after N frames (default: until the game quits)\n"
            "  --seed N              random seed (default 1)\n"
            "  --replay FILE         drive the input from an input script (JSON Lines)\n"
            "  --record FILE         write the input of this run as an input script\n"
-           "  --autoplay            let the game fly itself (demo)\n"
+           "  --autoplay            accepted; not available in this build\n"
            "  --report FILE|-       write a JSON report at the end of the run ('-': stdout)\n"
            "  --watch PATH          report this object's state (repeatable)\n"
            "  --settings FILE       settings database to use instead of the user's\n"
            "  --content DIR         content folder (scenes, templates, models)\n"
            "  --width W --height H  window or screen size (default 1280x720)\n"
            "  --fullscreen          fullscreen window\n"
-           "  --screenshot FILE     write the last frame as PNG\n"
+           "  --screenshot FILE     write the last frame as PNG (windowed runs)\n"
            "  --help, --version\n";
 }
 

@@ -11,7 +11,10 @@
 namespace app {
 namespace {
 
-nlohmann::json vec(const engine::Vec3& v) { return {v.x, v.y, v.z}; }
+// Adding 0 turns -0 into 0, so that reports read the same whatever the sign of a zero.
+nlohmann::json vec(const engine::Vec3& v) {
+    return {v.x + 0.0f, v.y + 0.0f, v.z + 0.0f};
+}
 
 nlohmann::json watched(engine::Scene& scene, const std::string& path) {
     engine::SceneObject* o = scene.find(path, true);

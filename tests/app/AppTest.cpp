@@ -251,4 +251,45 @@ TEST(AppTest, AReplayedScriptDrivesTheAxesAndZonesTheGameSees) {
     EXPECT_TRUE(recordedLines(dir.path() / "idle.jsonl").empty());
 }
 
+// The game's own content (no --content: the program finds it by itself).
+TEST(AppTest, FlightTestSceneLoadsTheLevelTablesOfTheVariantAndMission) {
+    rotor_test::TempDir dir;
+    struct Case {
+        const char* variant;
+        int bullets, missiles, guided;
+    };
+    for (const Case& c : {Case{"22", 1500, 500, 100}, Case{"21", 1200, 200, 50}}) {
+        SCOPED_TRACE(c.variant);
+        RunResult r =
+            run(dir, {"--headless", "--scene", "flight test", "--variant", c.variant, "--mission", "3",
+                      "--frames", "10", "--settings", dir.file("settings.db"), "--report", "-"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        nlohmann::json j = nlohmann::json::parse(r.out, nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << r.out;
+        EXPECT_EQ(j["mission"]["c_bulletCount"], c.bullets);
+        EXPECT_EQ(j["mission"]["c_missileCount"], c.missiles);
+        EXPECT_EQ(j["mission"]["c_guideMissileCount"], c.guided);
+        EXPECT_EQ(j["mission"]["enemyCount"], 41);
+        EXPECT_EQ(j["errors"], nlohmann::json::array());
+    }
+}
+
+TEST(AppTest, HoldingHorizontalInAReplayTurnsThePlayerOneDegreePerPhysicsStep) {
+    rotor_test::TempDir dir;
+    writeFile(dir.path() / "turn.jsonl", "{\"frame\": 0, \"axes\": {\"Horizontal\": 1}}\n");
+    auto yawAfter60Frames = [&](bool replay) {
+        std::vector<std::string> args = {
+            "--headless", "--scene", "flight test", "--frames", "60", "--settings", dir.file("settings.db"),
+            "--report",   "-",       "--watch",     "Player"};
+        if (replay) args.insert(args.end(), {"--replay", dir.file("turn.jsonl")});
+        RunResult r = run(dir, args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        nlohmann::json j = nlohmann::json::parse(r.out, nullptr, false);
+        EXPECT_EQ(j["fixedSteps"], 50);
+        return j["objects"]["Player"]["euler"][1].get<double>();
+    };
+    EXPECT_NEAR(yawAfter60Frames(true), 50.0, 1e-3);
+    EXPECT_NEAR(yawAfter60Frames(false), 0.0, 1e-3);
+}
+
 }  // namespace

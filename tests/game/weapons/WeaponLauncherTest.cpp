@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/gui/GuiText.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
@@ -16,6 +17,7 @@
 #include "game/core/GlobalGameState.h"
 #include "game/weapons/Crosshair.h"
 #include "game/weapons/LeaveBullets.h"
+#include "game/weapons/LeavesBullets2.h"
 #include "game/weapons/MoverBullet.h"
 #include "game/weapons/MoverMYMissile.h"
 #include "game/weapons/WeaponController.h"
@@ -224,6 +226,29 @@ TEST_F(LauncherTest, DisplayShowsTheCountersAndIgnoresUnknownSlots) {
     EXPECT_EQ(r.labels[2]->text, "50");
     r.display->SetBulletCount(2, 123);  // shows the counter, not the argument
     EXPECT_EQ(r.labels[1]->text, "8");
+}
+
+TEST_F(LauncherTest, LegacyDisplayShowsTheStartingAmmunitionAndIsNotRefreshedByShots) {
+    GlobalGameState::c_bulletCount = 1500;
+    GlobalGameState::c_missileCount = 500;
+    GlobalGameState::c_guideMissileCount = 100;
+    SceneObject& hud = scene().create("legacy display");
+    auto* legacy = hud.addComponent<game::LeavesBullets2>();
+    engine::GuiText* texts[3];
+    for (int i = 0; i < 3; ++i) texts[i] = scene().create("text", &hud).addComponent<engine::GuiText>();
+    legacy->bulletText = texts[0];
+    legacy->MediummissileText = texts[1];
+    legacy->MediumguideMissileText = texts[2];
+    Rack r = rack();
+    WeaponLauncher& w = launcher("Bullet", 2, r.player->find("weapon"));
+    frames(10);
+    EXPECT_EQ(texts[0]->text, "1500");
+    EXPECT_EQ(texts[1]->text, "500");
+    EXPECT_EQ(texts[2]->text, "100");
+    w.Shoot();
+    EXPECT_EQ(GlobalGameState::c_bulletCount, 1498);
+    EXPECT_EQ(r.labels[0]->text, "1498");
+    EXPECT_EQ(texts[0]->text, "1500");
 }
 
 TEST_F(LauncherTest, SpreadVolleyFiresFromBothOutletsCloseToTheNoseAndSpendsNoAmmunition) {

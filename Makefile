@@ -16,7 +16,7 @@ build: configure
 	@cmake --build $(BUILD) -j$(JOBS)
 
 run: build
-	$(BUILD)/app/rotorstorm $(ARGS)
+	$(BUILD)/rotorstorm $(ARGS)
 
 test: build
 	@scripts/run-tests $(BUILD)

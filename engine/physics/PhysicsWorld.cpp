@@ -683,6 +683,9 @@ void PhysicsWorld::step(float dt) {
         auto* ti = t->impl();
         if (!t->isTrigger || !ti || !ti->object) continue;
         ContactCollector cb(ti->object.get(), kAllLayers);
+        // A trigger that does not move only meets bodies: never test it against the still world
+        // (a sea-wide water box against a height field is thousands of triangles a step).
+        if (!bodyOf(t)) cb.m_collisionFilterMask = btBroadphaseProxy::AllFilter ^ kGroupStatic;
         I.world.contactTest(ti->object.get(), cb);
         for (Collider* o : cb.found) {
             if (o == t) continue;

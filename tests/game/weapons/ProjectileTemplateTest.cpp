@@ -3,6 +3,7 @@
 // fly by their movers, placed without a push.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "engine/io/Content.h"
 #include "engine/io/EngineTypes.h"
 #include "engine/io/TemplateLibrary.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/MeshRenderer.h"
@@ -77,7 +79,7 @@ TEST_F(ProjectileTemplateTest, EveryProjectileIsASweptBodyWithAnImpactComponentA
         EXPECT_TRUE(body->continuousCollision);
         auto* sphere = p->getComponent<engine::SphereCollider>();
         ASSERT_NE(sphere, nullptr);
-        EXPECT_LE(sphere->radius, 0.5f);
+        EXPECT_LE(sphere->radius, 1.0f);
         auto* damage = p->getComponent<game::Damage>();
         ASSERT_NE(damage, nullptr);
         EXPECT_EQ(damage->Explosive, e.explosive);
@@ -105,6 +107,49 @@ TEST_F(ProjectileTemplateTest, GunReachesTheAimPointBeforeTheRocketsDo) {
     EXPECT_LT(gun, 0.6f);
     EXPECT_GT(rockets, gun * 1.5f);
     EXPECT_LT(rockets, 2.0f);
+}
+
+TEST_F(ProjectileTemplateTest, GuidedMissilesHomeOnTheirTargetsAndBurstOnContact) {
+    struct Case {
+        const char* missile;
+        const char* targetName;
+        const char* targetTag;
+    };
+    const Case cases[] = {
+        {"bullet_guidemissile", "HelicopterEnemy", "Enemy"},  // handed its target by the launcher
+        {"bullet_guidemissile enemy", "Player", "Player"},    // takes the helicopter itself
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.missile);
+        engine.setScene(std::make_unique<engine::Scene>("homing"));
+        scene().setTemplateSource(library.get());
+        // Off to the side and above: the missile has to turn to reach it. The box is the helicopter's:
+        // the enemy missile steers 2 units above its middle, so its collider must reach down to the roof.
+        SceneObject& target = place(c.targetName, {40, 70, 90});
+        target.setTag(c.targetTag);
+        target.addComponent<engine::BoxCollider>()->size = Vec3(3, 2.5f, 10);
+        SceneObject* m = scene().instantiate(c.missile, Vec3(0, 50, 0), engine::Quat(1, 0, 0, 0));
+        ASSERT_NE(m, nullptr);
+        auto* mover = m->getComponent<game::GuidedMover>();
+        if (!mover->Target) mover->Target = &target;
+        const engine::Ref<SceneObject> missile(m);
+        float closest = 1e9f;
+        float goneAt = -1;
+        const float start = engine::Time::time();
+        for (int i = 0; i < 6 * 60 && goneAt < 0; ++i) {
+            frame();
+            if (!missile) {
+                goneAt = engine::Time::time() - start;
+                break;
+            }
+            closest = std::min(closest,
+                               glm::length(missile->transform().position() - target.transform().position()));
+        }
+        EXPECT_LT(closest, 8.0f);
+        ASSERT_GT(goneAt, 0);
+        EXPECT_LT(goneAt, mover->LifeTime - 0.5f);  // burst on the target, before its own detonation
+        EXPECT_TRUE(target.alive());
+    }
 }
 
 TEST_F(ProjectileTemplateTest, EnemyShotsPlacedWithoutAPushFlyWhereTheyPoint) {

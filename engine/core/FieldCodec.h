@@ -177,11 +177,13 @@ struct FieldCodec<std::vector<T>> {
         }
         out.assign(j.size(), T{});
         for (std::size_t i = 0; i < j.size(); ++i) {
+            ctx.enterElement(i);
             if constexpr (requires { FieldCodec<T>::readAt(out, i, j[i], ctx); }) {
                 FieldCodec<T>::readAt(out, i, j[i], ctx);
             } else {
                 FieldCodec<T>::read(out[i], j[i], ctx);
             }
+            ctx.leaveElement();
         }
     }
     static nlohmann::json write(const std::vector<T>& v) {

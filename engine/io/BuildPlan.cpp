@@ -289,6 +289,7 @@ SceneObject* Builder::build(const ObjectPlan& plan, SceneObject* parent) {
         for (const FieldSet& f : cp.fields) {
             file_ = f.file;
             path_ = &f.path;
+            elements_.clear();
             try {
                 f.field->read(*c, *f.value, *this);
             } catch (const nlohmann::json::exception& e) {
@@ -303,11 +304,17 @@ SceneObject* Builder::build(const ObjectPlan& plan, SceneObject* parent) {
 }
 
 void Builder::error(const std::string& message) {
-    errors_.add(file_ ? *file_ : std::string("?"), path_ ? *path_ : std::string(), message);
+    errors_.add(file_ ? *file_ : std::string("?"), currentPath(), message);
 }
 
 void Builder::resolveObject(const std::string& path, std::function<void(SceneObject&)> assign) {
-    pending_.push_back({path, std::move(assign), file_, path_, scopes_});
+    pending_.push_back({path, std::move(assign), file_, currentPath(), scopes_});
+}
+
+std::string Builder::currentPath() const {
+    std::string p = path_ ? *path_ : std::string();
+    for (std::size_t i : elements_) p += "/" + std::to_string(i);
+    return p;
 }
 
 bool Builder::templateExists(const std::string& name) {
@@ -320,8 +327,11 @@ void Builder::resolve() {
         std::string problem;
         SceneObject* target = lookup(pending_[i], problem);
         // A callback that finds fault (e.g. no such component) reports at the value's own place.
+        // A copy: a callback that asks for more paths may move pending_.
+        const std::string jsonPath = pending_[i].jsonPath;
         file_ = pending_[i].file;
-        path_ = pending_[i].jsonPath;
+        path_ = &jsonPath;
+        elements_.clear();
         if (target) {
             auto assign = pending_[i].assign;
             try {
@@ -334,6 +344,7 @@ void Builder::resolve() {
         }
     }
     pending_.clear();
+    path_ = nullptr;
 }
 
 SceneObject* Builder::inCopy(const Scope& s, const std::string& path, std::string& problem) const {

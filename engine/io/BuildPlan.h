@@ -96,6 +96,10 @@ class Builder final : public FieldContext {
     void error(const std::string& message) override;
     void resolveObject(const std::string& path, std::function<void(SceneObject&)> assign) override;
     bool templateExists(const std::string& name) override;
+    void enterElement(std::size_t index) override { elements_.push_back(index); }
+    void leaveElement() override {
+        if (!elements_.empty()) elements_.pop_back();
+    }
 
   private:
     struct Scope {
@@ -106,7 +110,7 @@ class Builder final : public FieldContext {
         std::string path;
         std::function<void(SceneObject&)> assign;
         const std::string* file;
-        const std::string* jsonPath;
+        std::string jsonPath;
         std::vector<Scope> scopes;
     };
     SceneObject* lookup(const Pending& p, std::string& problem) const;
@@ -120,6 +124,9 @@ class Builder final : public FieldContext {
     std::vector<Pending> pending_;
     const std::string* file_ = nullptr;
     const std::string* path_ = nullptr;
+    std::vector<std::size_t> elements_;  // list elements being read inside the value at path_
+    // The JSON Pointer of what is being read now.
+    std::string currentPath() const;
 };
 
 }  // namespace io

@@ -256,7 +256,7 @@ TEST_F(SceneLoaderTest, ARunTimeCopyWhoseSceneReferenceIsMissingIsNotMade) {
     engine.frame(1.0f / 60);
     EXPECT_FALSE(engine.scene().find("io_turret(Clone)", true));
     EXPECT_TRUE(anyContains(logged,
-                            "content/templates/io_turret.json: /root/components/0/waypoints: "
+                            "content/templates/io_turret.json: /root/components/0/waypoints/2: "
                             "unresolved reference \"Player\""))
         << joined(logged);
 }
@@ -297,6 +297,9 @@ const BadCase kBadCases[] = {
      "content/scenes/bad.json: /objects/0/components/0/speed: number out of range"},
     {"bool as number", R"([{"name": "A", "components": [{"type": "IoProbe", "armed": 1}]}])",
      "/objects/0/components/0/armed: expected true or false"},
+    {"bad element of a list",
+     R"([{"name": "A", "components": [{"type": "IoProbe", "weights": [1, "x", 2]}]}])",
+     "/objects/0/components/0/weights/1: expected a number"},
     {"short vector", R"([{"name": "A", "components": [{"type": "IoProbe", "offset": [1, 2]}]}])",
      "/objects/0/components/0/offset: expected an array of 3 numbers"},
     {"enabled not a bool", R"([{"name": "A", "components": [{"type": "IoProbe", "enabled": "no"}]}])",
@@ -307,7 +310,7 @@ const BadCase kBadCases[] = {
      "/objects/0/components/0/target: unresolved reference \"A/none\""},
     {"unresolved element of a list",
      R"([{"name": "A", "components": [{"type": "IoProbe", "waypoints": ["A", "Ghost"]}]}])",
-     "/objects/0/components/0/waypoints: unresolved reference \"Ghost\""},
+     "/objects/0/components/0/waypoints/1: unresolved reference \"Ghost\""},
     {"ambiguous reference",
      R"([{"name": "Twin"}, {"name": "Twin"}, {"name": "A", "components": [{"type": "IoProbe", "target": "Twin"}]}])",
      "/objects/2/components/0/target: ambiguous reference \"Twin\""},

@@ -118,15 +118,18 @@ struct CounterCase {
     int start;
     int spawned;
     int left;
+    bool shotTaken;  // one shot left the magazine
 };
 
 TEST_F(LauncherTest, MissionCountersFallByOnePerProjectileAndNeverBelowZero) {
     const CounterCase cases[] = {
-        {"Bullet", &GlobalGameState::c_bulletCount, 0, 2, 1, 2, 0},  // the last shot spawns two
-        {"Bullet", &GlobalGameState::c_bulletCount, 0, 2, 5, 2, 3},
-        {"Missile", &GlobalGameState::c_missileCount, 1, 3, 2, 3, 0},
-        {"GuideMissile", &GlobalGameState::c_guideMissileCount, 2, 2, 1, 1, 0},  // muzzle 0 only
-        {"Bullet", &GlobalGameState::c_bulletCount, 0, 2, 0, 0, 0},              // empty: refused
+        {"Bullet", &GlobalGameState::c_bulletCount, 0, 2, 1, 2, 0, true},  // the last shot spawns two
+        {"Bullet", &GlobalGameState::c_bulletCount, 0, 2, 5, 2, 3, true},
+        {"Missile", &GlobalGameState::c_missileCount, 1, 3, 2, 3, 0, true},
+        {"GuideMissile", &GlobalGameState::c_guideMissileCount, 2, 2, 1, 1, 0, true},  // muzzle 0 only
+        {"Bullet", &GlobalGameState::c_bulletCount, 0, 2, 0, 0, 0, false},             // empty: refused
+        {"Bullet", &GlobalGameState::c_bulletCount, 0, 0, 5, 0, 5,
+         true},  // no muzzles: a shot, nothing fired
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " starting at " + std::to_string(c.start));
@@ -142,7 +145,7 @@ TEST_F(LauncherTest, MissionCountersFallByOnePerProjectileAndNeverBelowZero) {
         EXPECT_EQ(copies(w.Shell.name), c.spawned);
         EXPECT_EQ(*c.counter, c.left);
         EXPECT_EQ(r.labels[c.label]->text, c.spawned > 0 ? std::to_string(c.left) : "?");
-        EXPECT_EQ(w.Ammo, c.spawned > 0 ? 9 : 10);
+        EXPECT_EQ(w.Ammo, c.shotTaken ? 9 : 10);
         frames(10);
         w.Shoot();  // a counter at 0 refuses every later shot
         if (c.left == 0) {

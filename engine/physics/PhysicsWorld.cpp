@@ -402,17 +402,25 @@ void PhysicsWorld::ignoreCollision(Collider* a, Collider* b, bool ignore) {
     else
         I.ignored.erase(ordered(a, b));
     // Existing pairs of the two are re-filtered.
-    auto refilter = [&](Collider* c) {
-        btCollisionObject* o = nullptr;
-        if (c->impl() && c->impl()->object)
-            o = c->impl()->object.get();
-        else if (RigidBody* body = bodyOf(c))
-            o = body->impl()->rb.get();
+    auto objectOf = [&](Collider* c) -> btCollisionObject* {
+        if (c->impl() && c->impl()->object) return c->impl()->object.get();
+        if (RigidBody* body = bodyOf(c)) return body->impl()->rb.get();
+        return nullptr;
+    };
+    auto refilter = [&](btCollisionObject* o) {
         if (o && o->getBroadphaseHandle())
             I.world.getPairCache()->cleanProxyFromPairs(o->getBroadphaseHandle(), &I.dispatcher);
     };
-    refilter(a);
-    refilter(b);
+    btCollisionObject* oa = objectOf(a);
+    btCollisionObject* ob = objectOf(b);
+    refilter(oa);
+    refilter(ob);
+    // A pair the broadphase already holds (found by a query since the two were added) stays in the pair
+    // cache after cleaning and would get a fresh manifold in the next step: drop it. The filter keeps it out.
+    if (ignore && oa && ob && oa != ob && oa->getBroadphaseHandle() && ob->getBroadphaseHandle() &&
+        I.world.getPairCache()->findPair(oa->getBroadphaseHandle(), ob->getBroadphaseHandle()))
+        I.world.getPairCache()->removeOverlappingPair(oa->getBroadphaseHandle(), ob->getBroadphaseHandle(),
+                                                      &I.dispatcher);
     if (ignore) I.contacts.erase(ordered(a, b));
 }
 

@@ -323,20 +323,40 @@ TEST_P(FlyingBulletTest, BulletBornInsideItsOwnerHitsTheAircraft) {
     auto& heli = aircraft("HelicopterEnemy", Vec3(0, 50, 30));
     SceneObject& shooter = place("Shooter", Vec3(0, 50, 0));
     shooter.addComponent<engine::BoxCollider>()->size = Vec3(3);
-    if (GetParam()) shooter.addComponent<engine::RigidBody>()->useGravity = false;
-    auto& p = projectile(Vec3(0, 50, 0), 15);  // born inside its owner
-    p.Owner = &shooter;
-    const engine::Ref<SceneObject> shot = &p.object();
-    p.object().addComponent<engine::SphereCollider>()->radius = 0.2f;
-    auto* body = p.object().addComponent<engine::RigidBody>();
-    body->useGravity = false;
-    body->continuousCollision = true;
+    engine::RigidBody* shooterBody = nullptr;
+    if (GetParam()) {
+        shooterBody = shooter.addComponent<engine::RigidBody>();
+        shooterBody->useGravity = false;
+    }
     frame(0.02f);
-    body->setVelocity(Vec3(0, 0, 300));
+    // Fired like a launcher fires: the copy is live at once, and another shot's aim ray is cast before
+    // the projectile's creation step has told the physics to keep it apart from its owner.
+    templates.add("shot", [](SceneObject& o) {
+        o.setTag("Bullet");
+        auto* rb = o.addComponent<engine::RigidBody>();
+        rb->useGravity = false;
+        rb->continuousCollision = true;
+        rb->mass = 5;
+        o.addComponent<engine::SphereCollider>()->radius = 0.2f;
+        auto* d = o.addComponent<Damage>();
+        d->DamageAmount = 15;
+        d->Effect.name = "spark";
+    });
+    SceneObject* fired =
+        scene().instantiate("shot", Vec3(0, 50, 0), engine::Quat(1, 0, 0, 0));  // inside its owner
+    ASSERT_NE(fired, nullptr);
+    fired->getComponent<Damage>()->Owner = &shooter;
+    const engine::Ref<SceneObject> shot = fired;
+    fired->getComponent<engine::RigidBody>()->addForce(Vec3(0, 0, 300 * 5 / 0.02f));  // 300 units per second
+    engine::Physics::raycast(Vec3(0, 50, -100), Vec3(0, 0, 1));
     frames(20, 0.02f);
     EXPECT_EQ(heli.HP, 85);
     EXPECT_FALSE(shot);
     EXPECT_EQ(copies("spark"), 1);
+    if (shooterBody) {
+        EXPECT_EQ(shooterBody->velocity(), Vec3(0));  // never pushed by its own shot
+    }
+    EXPECT_EQ(shooter.transform().position(), Vec3(0, 50, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shooters, FlyingBulletTest, ::testing::Bool());

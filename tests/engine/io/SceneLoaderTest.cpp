@@ -375,6 +375,23 @@ TEST_F(SceneLoaderTest, EveryProblemOfAFileIsReportedNotOnlyTheFirst) {
         EXPECT_TRUE(anyContains(e, part)) << part << "\n" << joined(e);
 }
 
+TEST_F(SceneLoaderTest, ALoadRequestTakesEffectAtTheEndOfTheFrame) {
+    ContentDir c;
+    c.write("scenes/first.json", R"({"name": "first", "objects": [{"name": "Old"}]})");
+    c.write("scenes/second.json", R"({"name": "second", "objects": [{"name": "New"}]})");
+    engine::Engine engine;
+    engine::SceneLoader loader(c.path());
+    engine::installSceneLoader(engine, loader);
+    ASSERT_TRUE(engine.loadNow("first"));
+    engine.requestLoad("second");
+    EXPECT_EQ(engine.loadedSceneName(), "first");
+    EXPECT_TRUE(engine.scene().find("Old"));
+    engine.frame(1.0f / 60);
+    EXPECT_EQ(engine.loadedSceneName(), "second");
+    EXPECT_TRUE(engine.scene().find("New"));
+    EXPECT_FALSE(engine.scene().find("Old", true));
+}
+
 TEST_F(SceneLoaderTest, AFailedLoadKeepsTheRunningScene) {
     ContentDir c;
     c.write("scenes/good.json", R"({"name": "good", "objects": [{"name": "Keeper"}]})");

@@ -23,7 +23,8 @@ const std::string kContent = std::string(ROTOR_TEST_FIXTURES) + "/../../content"
 const std::vector<std::string> kTargets = {
     "Target 1/Drone",           "Target 2/HelicopterEnemy", "Target 3/HelicopterEnemy",
     "Target 4/Drone",           "Target 5/HelicopterEnemy", "Target 6/Drone",
-    "Target 7/HelicopterEnemy", "Target 8/Drone",           "Target 9/f16a"};
+    "Target 7/HelicopterEnemy", "Target 8/Drone",           "Target 9/f16a",
+    "Target 10/HelicopterEnemy"};
 // Mission 1's enemy total.
 constexpr int kEnemies = 13;
 

@@ -38,7 +38,8 @@ struct RunResult {
 };
 
 // Runs the program with `args` (no shell), in `dir`, with stdout and stderr captured.
-RunResult run(const rotor_test::TempDir& dir, std::vector<std::string> args) {
+RunResult run(const rotor_test::TempDir& dir, std::vector<std::string> args,
+              const char* videoDriver = nullptr) {
     const std::string outPath = dir.file("stdout.txt"), errPath = dir.file("stderr.txt");
     args.insert(args.begin(), kProgram);
     std::vector<char*> argv;
@@ -51,6 +52,7 @@ RunResult run(const rotor_test::TempDir& dir, std::vector<std::string> args) {
         if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(dir.path().c_str()) != 0)
             _exit(127);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (videoDriver) setenv("SDL_VIDEODRIVER", videoDriver, 1);
         execv(kProgram.c_str(), argv.data());
         _exit(127);
     }
@@ -177,9 +179,28 @@ TEST(AppTest, ReportHasTheDocumentedKeysAndWatchedObjects) {
 
 TEST(AppTest, AReportFileIsWrittenAndARunIsRepeatable) {
     rotor_test::TempDir dir;
+    // The flight test scene, flown and firing, each run with a fresh settings file.
+    writeFile(dir.path() / "fly.jsonl",
+              "{\"frame\": 0, \"axes\": {\"Horizontal\": 0.5, \"Vertical\": 1}, \"zones\": [0, 2, 3]}\n"
+              "{\"frame\": 90, \"axes\": {\"Horizontal\": -1, \"Vertical\": -1}, \"zones\": [1, 4]}\n");
     auto args = [&](const std::string& report) {
-        return headless(dir, kContent, "app basic",
-                        {"--frames", "20", "--seed", "7", "--report", dir.file(report)});
+        return std::vector<std::string>{"--headless",
+                                        "--scene",
+                                        "flight test",
+                                        "--frames",
+                                        "180",
+                                        "--seed",
+                                        "7",
+                                        "--replay",
+                                        dir.file("fly.jsonl"),
+                                        "--settings",
+                                        dir.file(report + ".db"),
+                                        "--report",
+                                        dir.file(report),
+                                        "--watch",
+                                        "Player",
+                                        "--watch",
+                                        "Main Camera"};
     };
     ASSERT_EQ(run(dir, args("a.json")).status, 0);
     ASSERT_EQ(run(dir, args("b.json")).status, 0);
@@ -290,6 +311,20 @@ TEST(AppTest, HoldingHorizontalInAReplayTurnsThePlayerOneDegreePerPhysicsStep) {
     };
     EXPECT_NEAR(yawAfter60Frames(true), 50.0, 1e-3);
     EXPECT_NEAR(yawAfter60Frames(false), 0.0, 1e-3);
+}
+
+TEST(AppTest, AWindowedRunOnTheOffscreenDriverDrawsFramesAndWritesTheScreenshot) {
+    rotor_test::TempDir dir;
+    RunResult r =
+        run(dir,
+            {"--scene", "flight test", "--frames", "3", "--settings", dir.file("settings.db"), "--width",
+             "320", "--height", "240", "--screenshot", dir.file("last.png"), "--report", "-"},
+            "offscreen");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out, nullptr, false)["frames"], 3) << r.out;
+    const std::string png = readFile(dir.path() / "last.png");
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/io/SceneLoader.h"
 #include "engine/widgets/WidgetSystem.h"
 #include "game/GameTypes.h"
+#include "game/core/GlobalGameState.h"
 #include "game/core/Level_Manager.h"
 
 namespace flowtest {
@@ -129,6 +130,28 @@ TEST_F(FlowPath, EveryVariantCanBeStartedOnceUnlocked) {
             EXPECT_EQ(GlobalEngine::currentScene, m * 3 + d + 1);
             EXPECT_EQ(game::Level_Manager::enemyCount, totals[m]);
         }
+}
+
+// The helicopter each mission places really fires all three weapons from the fire zones.
+TEST_F(FlowPath, EveryMissionsHelicopterFiresItsThreeWeapons) {
+    store->setInt("Add", 1);
+    const char* maps[] = {"Sea",   "Desert",   "ArabianCity", "Snow",   "DarkOcean",
+                          "Sea 1", "Desert 1", "Sea 2",       "Snow 1", "DarkOcean 1"};
+    using game::GlobalGameState;
+    for (int m = 0; m < 10; ++m) {
+        SCOPED_TRACE(maps[m]);
+        GlobalEngine::currentScene = m * 3 + 1;
+        store->setInt("Levels", m + 1);
+        ASSERT_TRUE(engine.loadNow(maps[m]));
+        play(R"({"frame": 1, "press": "Start"})"
+             "\n"
+             R"({"frame": 5, "zones": [2, 3, 4]})",
+             120);
+        const int v = m * 3;
+        EXPECT_LT(GlobalGameState::c_bulletCount, GlobalGameState::g_bulletCount[v]);
+        EXPECT_LT(GlobalGameState::c_missileCount, GlobalGameState::g_missileCount[v]);
+        EXPECT_LT(GlobalGameState::c_guideMissileCount, GlobalGameState::g_guideMissileCount[v]);
+    }
 }
 
 }  // namespace

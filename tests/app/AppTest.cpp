@@ -327,4 +327,16 @@ TEST(AppTest, AWindowedRunOnTheOffscreenDriverDrawsFramesAndWritesTheScreenshot)
     EXPECT_EQ(png.substr(1, 3), "PNG");
 }
 
+TEST(AppTest, TheDefaultFirstSceneIsTheMainMenuAndTheReportShowsItsScreenState) {
+    rotor_test::TempDir dir;
+    RunResult r =
+        run(dir, {"--headless", "--frames", "5", "--settings", dir.file("settings.db"), "--report", "-"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    nlohmann::json j = nlohmann::json::parse(r.out, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << r.out;
+    EXPECT_EQ(j["scene"], "main menu");
+    ASSERT_TRUE(j["screen"].is_object()) << j["screen"];
+    EXPECT_EQ(j["screen"]["currentState"], 0);  // the main menu's state
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // rotorstorm: the game, windowed or headless (see README.md for the flags).
 // Exit status: 0 ok, 1 a scene, script or file could not be loaded or written, 2 bad command line.
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -23,6 +24,7 @@
 #include "engine/platform/DataPaths.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/render/Model.h"
 #include "game/GameTypes.h"
 #include "game/core/GlobalEngine.h"
 
@@ -113,6 +115,9 @@ int main(int argc, char** argv) {
     {
         // The loader outlives the engine: the scene's template copies come from it.
         engine::SceneLoader loader(engine::Content::locate(o.contentDir));
+        // Models come from the same content folder when it has its own.
+        if (std::filesystem::is_directory(loader.content().root() / "models"))
+            engine::ModelLibrary::instance().setDirectory((loader.content().root() / "models").string());
         engine::Engine engine;
         engine::installSceneLoader(engine, loader);
         if (!engine.loadNow(o.scene)) {

@@ -23,6 +23,15 @@ bool Window::open(const WindowOptions& o) {
     }
     const char* drv = SDL_GetCurrentVideoDriver();
     driver_ = drv ? drv : "";
+    // SDL falls back to its offscreen driver when there is no display: a window nobody sees. Only
+    // draw offscreen when asked to (SDL_VIDEODRIVER=offscreen, as tests and screenshot runs do).
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver_ == "offscreen" && !(asked && SDL_strcasecmp(asked, "offscreen") == 0)) {
+        Log::error("no display to open a window on (is DISPLAY set?); use --headless, or "
+                   "SDL_VIDEODRIVER=offscreen to draw without a display");
+        close();
+        return false;
+    }
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

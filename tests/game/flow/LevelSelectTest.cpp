@@ -1,5 +1,7 @@
 // The level select and the briefings: the play button's loading sequence, level buttons and their
 // locks, the briefing buttons that start a level variant, the loading scene and the level panels.
+#include <functional>
+
 #include "FlowFixture.h"
 #include "engine/widgets/SpringPanel.h"
 #include "game/flow/HandlerChain.h"
@@ -196,16 +198,18 @@ TEST_F(LevelSelect, DifficultyGroupsShowTheirThreeAndHideTheOtherTwelve) {
         {&gui.missionbreifing8easy, &gui.missionbreifing8medium, &gui.missionbreifing8hard},
         {&gui.missionbreifing9easy, &gui.missionbreifing9medium, &gui.missionbreifing9hard},
         {&gui.missionbreifing10easy, &gui.missionbreifing10medium, &gui.missionbreifing10hard}};
-    for (auto& g : groups)
-        for (auto* r : g) *r = ref(add("Easy"));
-    void (AllGUI::*handlers[5])() = {&AllGUI::selectionlevel6, &AllGUI::selectionlevel,
-                                     &AllGUI::selectionlevel8, &AllGUI::selectionlevel9,
-                                     &AllGUI::selectionlevel10};
+    for (auto& group : groups)
+        for (auto* r : group) *r = ref(add("Easy"));
+    const std::function<void()> handlers[5] = {[&] { gui.selectionlevel6(); }, [&] { gui.selectionlevel(); },
+                                               [&] { gui.selectionlevel8(); }, [&] { gui.selectionlevel9(); },
+                                               [&] { gui.selectionlevel10(); }};
     for (int h = 0; h < 5; ++h) {
-        (gui.*handlers[h])();
+        handlers[h]();
         for (int g = 0; g < 5; ++g)
-            for (auto* r : groups[g])
-                EXPECT_EQ((*r)->activeSelf(), g == h) << "handler " << h << " group " << g;
+            for (int i = 0; i < 3; ++i) {
+                const bool shown = (*groups[g][i])->activeSelf();
+                EXPECT_EQ(shown, g == h) << "handler " << h << " group " << g;
+            }
     }
 }
 

@@ -132,6 +132,7 @@ TEST_F(ProjectileTemplateTest, GuidedMissilesHomeOnTheirTargetsAndBurstOnContact
         ASSERT_NE(m, nullptr);
         auto* mover = m->getComponent<game::GuidedMover>();
         if (!mover->Target) mover->Target = &target;
+        const float lifeTime = mover->LifeTime;  // the mover goes with the missile
         const engine::Ref<SceneObject> missile(m);
         float closest = 1e9f;
         float goneAt = -1;
@@ -147,7 +148,7 @@ TEST_F(ProjectileTemplateTest, GuidedMissilesHomeOnTheirTargetsAndBurstOnContact
         }
         EXPECT_LT(closest, 8.0f);
         ASSERT_GT(goneAt, 0);
-        EXPECT_LT(goneAt, mover->LifeTime - 0.5f);  // burst on the target, before its own detonation
+        EXPECT_LT(goneAt, lifeTime - 0.5f);  // burst on the target, before its own detonation
         EXPECT_TRUE(target.alive());
     }
 }

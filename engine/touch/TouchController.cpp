@@ -23,6 +23,7 @@ ENGINE_DEFINE_COMPONENT(TouchController, t) {
     t.field("colour", &TouchController::colour);
     t.field("iconColour", &TouchController::iconColour);
     t.field("pressedColour", &TouchController::pressedColour);
+    t.field("outlineColour", &TouchController::outlineColour);
     t.field("padDeadZone", &TouchController::padDeadZone);
     t.field("triggerThreshold", &TouchController::triggerThreshold);
 }
@@ -227,8 +228,16 @@ void TouchController::draw() {
     Draw2D& d = Draw2D::current();
     const float h = static_cast<float>(Screen::height());
     auto topLeft = [h](const Rect& r) { return Rect{r.x, h - (r.y + r.h), r.w, r.h}; };
+    auto outline = [&](const Rect& r) {
+        const float t = 2;
+        d.rect({r.x - t, r.y - t, r.w + 2 * t, t}, outlineColour);
+        d.rect({r.x - t, r.y + r.h, r.w + 2 * t, t}, outlineColour);
+        d.rect({r.x - t, r.y, t, r.h}, outlineColour);
+        d.rect({r.x + r.w, r.y, t, r.h}, outlineColour);
+    };
     for (const TouchZone& z : zones_) {
         const Rect r = topLeft(z.rect_);
+        outline(r);
         d.rect(r, z.pressed_ ? pressedColour : colour);
         const std::string* icon = z.id_ < static_cast<int>(zoneIcons.size()) ? &zoneIcons[z.id_] : nullptr;
         if (!icon || icon->empty()) continue;
@@ -240,10 +249,15 @@ void TouchController::draw() {
 
     const Texture& circle = circleTexture();
     const float r = stickRadius_;
+    const float o = r + 2;
+    d.image(circle, topLeft({stickCentre_.x - o, stickCentre_.y - o, 2 * o, 2 * o}),
+            Vec4(Vec3(outlineColour), outlineColour.a * 0.6f));
     d.image(circle, topLeft({stickCentre_.x - r, stickCentre_.y - r, 2 * r, 2 * r}), colour);
     const float k = r * 0.45f;
     const Vec2 knob = stickCentre_ + axes_ * r;
     const bool active = stickTouch_ >= 0 || axes_ != Vec2(0);
+    const float ko = k + 2;
+    d.image(circle, topLeft({knob.x - ko, knob.y - ko, 2 * ko, 2 * ko}), outlineColour);
     d.image(circle, topLeft({knob.x - k, knob.y - k, 2 * k, 2 * k}), active ? pressedColour : colour);
 }
 

@@ -56,6 +56,8 @@ class TouchController : public Component {
     Vec4 colour{1, 1, 1, 0.2f};
     Vec4 iconColour{1, 1, 1, 0.55f};
     Vec4 pressedColour{1, 1, 1, 0.45f};
+    // A dark edge under the white, so the controls stay visible over snow and bright sky.
+    Vec4 outlineColour{0, 0, 0, 0.3f};
     float padDeadZone = 0.2f;       // gamepad stick
     float triggerThreshold = 0.5f;  // gamepad trigger travel that presses its zone
 

@@ -1,5 +1,6 @@
 #include "engine/widgets/UILabel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Fields.h"
@@ -12,6 +13,7 @@ ENGINE_DEFINE_COMPONENT(UILabel, t) {
     t.field("fontSize", &UILabel::fontSize);
     t.field("alignment", &UILabel::alignment);
     t.field("bold", &UILabel::bold);
+    t.field("shadow", &UILabel::shadow);
 }
 
 int UILabel::pixelSize(float uiScale) const {
@@ -21,6 +23,12 @@ int UILabel::pixelSize(float uiScale) const {
 void UILabel::draw(Draw2D& d, const Rect& r, float uiScale) {
     Vec4 c = colour;
     c.a *= finalAlpha();
+    if (shadow.a > 0 && c.a > 0) {
+        Vec4 s = shadow;
+        s.a *= c.a;
+        const float o = std::max(1.0f, uiScale * 1.5f);
+        Gui::drawText(d, text, {r.x + o, r.y + o, r.w, r.h}, pixelSize(uiScale), alignment, s, bold);
+    }
     Gui::drawText(d, text, r, pixelSize(uiScale), alignment, c, bold);
 }
 

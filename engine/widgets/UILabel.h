@@ -17,6 +17,9 @@ class UILabel : public UIWidget {
     int fontSize = 24;
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool bold = false;
+    // Drawn one reference pixel down and right under the text, so light text reads over snow and sky
+    // (alpha 0: none).
+    Vec4 shadow{0, 0, 0, 0.45f};
 
     void setText(const std::string& t) { text = t; }
     // The pixel size the text is drawn at under a root of scale `uiScale`.

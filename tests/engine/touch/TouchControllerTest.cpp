@@ -317,7 +317,8 @@ TEST_F(TouchControllerTest, SwitchedOffItPressesNothingAndDrawsNothing) {
     };
     w.frame();
     EXPECT_EQ(w.pressed(), std::vector<int>{2});
-    EXPECT_EQ(draw.drawCount(), 12);  // five zones with their icons, the stick's base and knob
+    // Five zones with their four-sided dark edges and icons; the stick's base and knob over their edges.
+    EXPECT_EQ(draw.drawCount(), 5 * (4 + 1 + 1) + 2 * 2);
 
     w.ctrl->setEnabled(false);
     draw.resetCount();

@@ -2,6 +2,7 @@
 #include "game/GameTypes.h"
 
 #include "engine/core/TypeInfo.h"
+#include "game/GameReport.h"
 #include "game/core/Countdownmissile.h"
 #include "game/core/GlobalEngine.h"
 #include "game/core/GlobalGameState.h"
@@ -59,6 +60,8 @@ void registerGameComponents() {
     r.add(Level_Manager::staticType());
     // flow
     r.add(AllGUI::staticType());
+    setScreenStateNamer(
+        [](int n) { return std::string(AllGUI::stateName(static_cast<AllGUI::GameState>(n))); });
     r.add(HandlerChain::staticType());
     r.add(LevelButtonClicker::staticType());
     r.add(LoadMainMenu::staticType());

@@ -253,6 +253,7 @@ void setGravity(const Vec3& g) {
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), impl_(std::make_unique<Impl>()) {
     impl_->world.setGravity(toBt(worldGravity()));
+    impl_->world.setForceUpdateAllAabbs(false);
     impl_->filter = std::make_unique<PairFilter>(impl_.get());
     impl_->world.getPairCache()->setOverlapFilterCallback(impl_->filter.get());
     liveWorlds().push_back(this);
@@ -294,10 +295,9 @@ void PhysicsWorld::addBody(RigidBody* b) {
     bi->lastRot = t.rotation();
     bi->rb->setLinearVelocity(toBt(b->pendingVelocity_));
     bi->rb->setAngularVelocity(toBt(b->pendingAngular_));
-    // Colliders below it (that have no nearer body) now move with it.
-    b->object().scene();  // (the scene owns both)
-    for (Collider* c : I.colliders)
-        if (c->object().getComponentInParent<RigidBody>() == b || c->impl()->body == b) I.dirty.insert(c);
+    // Colliders below it now move with it (the rebuild finds each one's nearest body).
+    for (Collider* c : b->object().getComponentsInChildren<Collider>(true))
+        if (c->impl() && c->impl()->world == this) I.dirty.insert(c);
     bi->shapeDirty = true;
 }
 
@@ -476,6 +476,9 @@ void PhysicsWorld::sync() {
                 }
                 placeOwnObject(c);
                 I.world.addCollisionObject(ci->object.get(), group, mask);
+                // Still objects never need Bullet's per-step bounds update: they are moved (and their
+                // bounds updated) only here, when game code moves them.
+                ci->object->forceActivationState(ISLAND_SLEEPING);
             }
         }
     }

@@ -91,9 +91,9 @@ void main() {
     if (uWave > 0.0) {
         vec3 v = toCam / max(dist, 1e-4);
         vec3 h = normalize(v - uSunDir);
-        float spec = pow(max(dot(n, h), 0.0), 80.0);
+        float glint = pow(max(dot(n, h), 0.0), 80.0);
         float fres = pow(1.0 - max(dot(n, v), 0.0), 4.0);
-        lit = mix(lit, uFogColour * 0.9, fres * 0.55) + uSunColour * spec * 0.6;
+        lit = mix(lit, uFogColour * 0.9, fres * 0.55) + uSunColour * glint * 0.6;
     }
     float f = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
     oColour = vec4(mix(lit, uFogColour, f), base.a);

@@ -46,8 +46,6 @@ Collider::~Collider() {
     delete impl_;
 }
 
-void Collider::awake() {}
-
 void Collider::onEnable() {
     if (scene().hasPhysics()) scene().physics().addCollider(this);
 }

@@ -28,7 +28,6 @@ class Collider : public Component {
     Vec3 closestPoint(const Vec3& p) const;
 
     // Engine side.
-    void awake() override;
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;

@@ -34,16 +34,17 @@ std::pair<Collider*, Collider*> ordered(Collider* a, Collider* b) {
     return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
 }
 
-// Colliders making up a collision object (a body's children, or the collider itself).
-void collidersOf(const btCollisionObject* obj, std::vector<Collider*>& out) {
-    out.clear();
+// Calls fn on each collider making up a collision object (a body's children, or the collider itself).
+template <class Fn>
+void forEachCollider(const btCollisionObject* obj, Fn fn) {
     if (!obj) return;
     auto kind = static_cast<OwnerKind>(obj->getUserIndex());
     if (kind == OwnerKind::Collider) {
-        out.push_back(static_cast<Collider*>(obj->getUserPointer()));
+        fn(static_cast<Collider*>(obj->getUserPointer()));
     } else if (kind == OwnerKind::Body) {
         auto* body = static_cast<RigidBody*>(obj->getUserPointer());
-        if (body->impl()) out = body->impl()->children;
+        if (body->impl())
+            for (Collider* c : body->impl()->children) fn(c);
     }
 }
 
@@ -70,15 +71,13 @@ struct PairFilter : btOverlapFilterCallback {
         auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
         if (!a || !b) return true;
         if (Physics::layerCollisionIgnored(objectLayer(a), objectLayer(b))) return false;
-        if (!world->ignored.empty()) {
-            std::vector<Collider*> ca, cb;
-            collidersOf(a, ca);
-            collidersOf(b, cb);
-            for (Collider* x : ca)
-                for (Collider* y : cb)
-                    if (world->ignored.count(ordered(x, y))) return false;
-        }
-        return true;
+        if (world->ignored.empty()) return true;
+        bool ignored = false;
+        forEachCollider(a, [&](Collider* x) {
+            forEachCollider(b,
+                            [&](Collider* y) { ignored = ignored || world->ignored.count(ordered(x, y)); });
+        });
+        return !ignored;
     }
 };
 
@@ -210,13 +209,7 @@ std::vector<Collider*> overlapSphere(const Vec3& center, float radius, int layer
     return w ? w->overlapSphere(center, radius, layerMask) : std::vector<Collider*>{};
 }
 void ignoreCollision(Collider* a, Collider* b, bool ignore) {
-    if (!a || !b) return;
-    if (a->impl() && a->impl()->world)
-        a->impl()->world->ignoreCollision(a, b, ignore);
-    else if (b->impl() && b->impl()->world)
-        b->impl()->world->ignoreCollision(a, b, ignore);
-    else if (PhysicsWorld* w = PhysicsWorld::current())
-        w->ignoreCollision(a, b, ignore);
+    if (a && b && a->scene().hasPhysics()) a->scene().physics().ignoreCollision(a, b, ignore);
 }
 void ignoreLayerCollision(int a, int b, bool ignore) {
     if (a < 0 || a > 31 || b < 0 || b > 31) {
@@ -339,7 +332,7 @@ void PhysicsWorld::addCollider(Collider* c) {
 }
 
 namespace {
-void dropFromBody(PhysicsWorld::Impl& I, Collider* c) {
+void dropFromBody(Collider* c) {
     RigidBody* body = c->impl()->body;
     if (!body || !body->impl()) return;
     auto& ch = body->impl()->children;
@@ -347,7 +340,6 @@ void dropFromBody(PhysicsWorld::Impl& I, Collider* c) {
     body->impl()->shapeDirty = true;
     c->impl()->body = nullptr;
     c->impl()->childIndex = -1;
-    (void)I;
 }
 void dropOwnObject(PhysicsWorld::Impl& I, Collider* c) {
     auto* ci = c->impl();
@@ -365,7 +357,7 @@ void PhysicsWorld::removeCollider(Collider* c) {
     I.colliders.erase(it);
     I.dirty.erase(c);
     if (c->impl_) {
-        dropFromBody(I, c);
+        dropFromBody(c);
         dropOwnObject(I, c);
         delete c->impl_;
         c->impl_ = nullptr;
@@ -448,7 +440,7 @@ void PhysicsWorld::sync() {
         for (Collider* c : dirty) {
             auto* ci = c->impl();
             if (!ci) continue;
-            dropFromBody(I, c);
+            dropFromBody(c);
             dropOwnObject(I, c);
             c->buildShape();
             ci->lastScale = c->transform().lossyScale();
@@ -606,13 +598,10 @@ void PhysicsWorld::step(float dt) {
         const Vec3 p = fromBt(tr.getOrigin());
         const Quat q = glm::normalize(fromBt(tr.getRotation()));
         if (p != bi->lastPos) t.setPosition(p);
-        if (b->freezeRotation == false && q != bi->lastRot) t.setRotation(q);
+        if (!b->freezeRotation && q != bi->lastRot) t.setRotation(q);
+        // What the transform reads back (rounded through any parent), so sync sees no move by game code.
         bi->lastPos = t.position();
         bi->lastRot = t.rotation();
-        if (bi->lastPos != p || bi->lastRot != q) {
-            // Keep Bullet's exact pose; only the transform's view is rounded.
-            bi->lastPos = t.position();
-        }
     }
 
     // Fast bodies: sweep the path of this step so that nothing thin is passed through unseen.
@@ -625,20 +614,20 @@ void PhysicsWorld::step(float dt) {
         const Vec3 d = to - from;
         const float len = glm::length(d);
         if (len < 1e-4f) continue;
+        Collider* self = bi->children.front();
         AllRayHits hits(toBt(from), toBt(to), kAllLayers, true);
         I.world.rayTest(hits.from, hits.to, hits);
+        auto reachable = [&](Collider* c) {
+            return bodyOf(c) != b && !I.ignored.count(ordered(c, self)) &&
+                   !Physics::layerCollisionIgnored(c->object().layer(), b->object().layer());
+        };
         const RaycastHit* nearest = nullptr;
-        for (auto& [c, h] : hits.hits) {
-            if (bodyOf(c) == b) continue;
-            if (I.ignored.count(ordered(c, bi->children.front()))) continue;
-            if (Physics::layerCollisionIgnored(c->object().layer(), b->object().layer())) continue;
-            if (c->isTrigger) {
-                if (!nearest || h.distance < nearest->distance)
-                    sweptTriggers.insert({c, bi->children.front()});
-                continue;
-            }
-            if (!nearest || h.distance < nearest->distance) nearest = &h;
-        }
+        for (auto& [c, h] : hits.hits)
+            if (!c->isTrigger && reachable(c) && (!nearest || h.distance < nearest->distance)) nearest = &h;
+        // Triggers before the stop point were passed through.
+        for (auto& [c, h] : hits.hits)
+            if (c->isTrigger && reachable(c) && (!nearest || h.distance < nearest->distance))
+                sweptTriggers.insert({c, self});
         if (nearest) {
             // Stop at the surface, as if the contact had been found in time.
             const Vec3 stop = nearest->point - d / len * 0.01f;
@@ -648,16 +637,7 @@ void PhysicsWorld::step(float dt) {
             Impl::Contact contact;
             contact.relativeVelocity = fromBt(bi->rb->getLinearVelocity());
             contact.points.push_back({nearest->point, nearest->normal});
-            swept[ordered(bi->children.front(), nearest->collider)] = contact;
-            // Triggers beyond the stop point were not reached.
-            for (auto it = sweptTriggers.begin(); it != sweptTriggers.end();) {
-                auto h = hits.hits.find(it->first);
-                if (it->second == bi->children.front() && h != hits.hits.end() &&
-                    h->second.distance > nearest->distance)
-                    it = sweptTriggers.erase(it);
-                else
-                    ++it;
-            }
+            swept[ordered(self, nearest->collider)] = contact;
         }
     }
     sync();

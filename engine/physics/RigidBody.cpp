@@ -24,8 +24,6 @@ RigidBody::~RigidBody() {
     if (impl_ && impl_->world) impl_->world->removeBody(this);
 }
 
-void RigidBody::awake() {}
-
 void RigidBody::onEnable() {
     if (scene().hasPhysics()) scene().physics().addBody(this);
 }

@@ -44,7 +44,6 @@ class RigidBody : public Component {
     bool isSleeping() const;
 
     // Engine side.
-    void awake() override;
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;

@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
 #include "engine/touch/TouchController.h"
+#include "game/core/GlobalGameState.h"
 #include "game/player/PlayerControl.h"
 
 namespace game {
@@ -17,22 +18,13 @@ ENGINE_DEFINE_COMPONENT(Countdownmissile, t) {
     t.field("_healthbarHat", &Countdownmissile::_healthbarHat);
 }
 
-namespace {
-std::shared_ptr<engine::Texture> findTexture(const std::string& name) {
-    if (name.empty()) return nullptr;
-    auto t = engine::TextureLibrary::instance().find(name);
-    if (!t) engine::Log::error("texture \"" + name + "\" not found");
-    return t;
-}
-}  // namespace
-
 void Countdownmissile::awake() {
     if (!ctrl) engine::Log::error("Touch controller not assigned!");
     if (!cam) engine::Log::error("Camera not assigned!");
     if (ctrl) ctrl->initialise();
     myhealth = maxHealth;
-    healthbarBG = findTexture(_healthbarBG);
-    healthbarHat = findTexture(_healthbarHat);
+    healthbarBG = healthbarTexture(_healthbarBG);
+    healthbarHat = healthbarTexture(_healthbarHat);
 }
 
 void Countdownmissile::update() {

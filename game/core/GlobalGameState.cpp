@@ -2,8 +2,8 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
+#include "engine/render/BuiltinTextures.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Texture.h"
 #include "engine/touch/TouchController.h"
 #include "game/player/PlayerControl.h"
 
@@ -27,14 +27,11 @@ constexpr Table tripleTable(int first, int second, int third) {
     return t;
 }
 
-std::shared_ptr<engine::Texture> findTexture(const std::string& name) {
-    if (name.empty()) return nullptr;
-    auto t = engine::TextureLibrary::instance().find(name);
-    if (!t) engine::Log::error("texture \"" + name + "\" not found");
-    return t;
-}
-
 }  // namespace
+
+std::shared_ptr<engine::Texture> healthbarTexture(const std::string& name) {
+    return name.empty() ? nullptr : engine::findTexture(name);
+}
 
 const Table GlobalGameState::g_bulletCount = bulletTable();
 const Table GlobalGameState::g_missileCount = tripleTable(500, 300, 200);
@@ -53,8 +50,8 @@ void GlobalGameState::awake() {
     if (!cam) engine::Log::error("Camera not assigned!");
     if (ctrl) ctrl->initialise();
     myhealth = maxHealth;  // every mission starts at full health
-    healthbarBG = findTexture(_healthbarBG);
-    healthbarHat = findTexture(_healthbarHat);
+    healthbarBG = healthbarTexture(_healthbarBG);
+    healthbarHat = healthbarTexture(_healthbarHat);
 }
 
 void GlobalGameState::update() {

@@ -69,4 +69,8 @@ class GlobalGameState : public engine::Component {
     void onGUI() override;
 };
 
+// A health-bar texture by its name in the texture library: none for an empty name, and an error in the
+// log for a name the library does not have.
+std::shared_ptr<engine::Texture> healthbarTexture(const std::string& name);
+
 }  // namespace game

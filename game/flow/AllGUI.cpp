@@ -326,12 +326,16 @@ void AllGUI::mission2setup() {
 
 void AllGUI::pausesetup() {
     engine::Time::setTimeScale(0);
-    flow::hide(pausebutton);
     flow::show(pausepanel);
-    flow::hide(touchablecontrol);
-    flow::hide(subcontrolss);
-    flow::hide(guibuttons);
+    setMissionControls(false);
     flow::setListenerVolume(0);
+}
+
+void AllGUI::setMissionControls(bool on) {
+    flow::setShown(pausebutton, on);
+    flow::setShown(touchablecontrol, on);
+    flow::setShown(subcontrolss, on);
+    flow::setShown(guibuttons, on);
 }
 
 // ---- level select and briefings ----
@@ -470,10 +474,7 @@ void AllGUI::MissionClear() {
 }
 
 engine::Routine AllGUI::Clear() {
-    flow::hide(touchablecontrol);
-    flow::hide(subcontrolss);
-    flow::hide(guibuttons);
-    flow::hide(pausebutton);
+    setMissionControls(false);
     co_await engine::waitSeconds(1);
     engine::Time::setTimeScale(0);
     flow::setCrosshair(scene(), false);
@@ -484,9 +485,6 @@ engine::Routine AllGUI::Clear() {
     currentState = GS::Complete;
 }
 
-void AllGUI::reloadScene() {
-    flow::requestScene(scene().name());
-}
 void AllGUI::loadMenu() {
     flow::requestScene("main menu");
 }
@@ -497,38 +495,37 @@ void removeTopRightBanner() {
 }
 }  // namespace
 
-void AllGUI::PressedReplayPause() {
-    flow::hide(pausepanel);
+void AllGUI::replayFrom(const Ref<SceneObject>& panel) {
+    flow::hide(panel);
     engine::Time::setTimeScale(1);
-    reloadScene();
-    currentState = GS::InGame;
     flow::setListenerVolume(1);
+    flow::requestScene(scene().name());
+    currentState = GS::InGame;
+}
+
+void AllGUI::menuFrom(const Ref<SceneObject>& panel) {
+    flow::hide(panel);
+    engine::Time::setTimeScale(1);
+    flow::setListenerVolume(1);
+    loadMenu();
+    currentState = GS::MainMenu;
+    removeTopRightBanner();
+}
+
+void AllGUI::PressedReplayPause() {
+    replayFrom(pausepanel);
 }
 
 void AllGUI::PressedMenuPause() {
-    flow::hide(pausepanel);
-    engine::Time::setTimeScale(1);
-    loadMenu();
-    flow::setListenerVolume(1);
-    currentState = GS::MainMenu;
-    removeTopRightBanner();
+    menuFrom(pausepanel);
 }
 
 void AllGUI::PressedReplayLevelFailed() {
-    flow::hide(leevelfailed);
-    engine::Time::setTimeScale(1);
-    flow::setListenerVolume(1);
-    reloadScene();
-    currentState = GS::InGame;
+    replayFrom(leevelfailed);
 }
 
 void AllGUI::PressedMenuLevelFailed() {
-    flow::hide(leevelfailed);
-    engine::Time::setTimeScale(1);
-    loadMenu();
-    currentState = GS::MainMenu;
-    flow::setListenerVolume(1);
-    removeTopRightBanner();
+    menuFrom(leevelfailed);
 }
 
 void AllGUI::PressedNextLevelLevelClear() {
@@ -541,44 +538,26 @@ void AllGUI::PressedNextLevelLevelClear() {
 }
 
 void AllGUI::PressedReplayLevelClear() {
-    flow::hide(leevelcomplete);
-    engine::Time::setTimeScale(1);
-    reloadScene();
-    flow::setListenerVolume(1);
-    currentState = GS::InGame;
+    replayFrom(leevelcomplete);
 }
 
 void AllGUI::PressedMenuLevelClear() {
-    engine::Time::setTimeScale(1);
-    flow::hide(leevelcomplete);
-    loadMenu();
-    currentState = GS::MainMenu;
-    flow::setListenerVolume(1);
-    removeTopRightBanner();
+    menuFrom(leevelcomplete);
 }
 
 // ---- pause, exit, sound, music, links ----
 
 void AllGUI::PressedPause() {
     if (auto* ad = flow::ads()) ad->ShowAdOnLevelCompleteOrPause();
-    flow::spring(scene(), "UI Root/Camera/Pause", 0);
-    flow::setCrosshair(scene(), false);
-    engine::Time::setTimeScale(0);
-    flow::pauseAudio(scene(), "Player");
-    flow::pauseAudio(scene(), "Music Audio");
-    flow::setTouchController(scene(), false);
-    flow::setGuiTexture(scene(), "GUI/pause", false);
+    freezeUnder("UI Root/Camera/Pause");
     if (SceneObject* root = scene().find("UI Root"))
         if (auto* gui = root->getComponent<AllGUI>()) gui->currentState = GS::Pause;
 }
 
 void AllGUI::PressedResumePause() {
     engine::Time::setTimeScale(1);
-    flow::show(pausebutton);
-    flow::show(touchablecontrol);
-    flow::show(subcontrolss);
+    setMissionControls(true);
     flow::hide(pausepanel);
-    flow::show(guibuttons);
     flow::setCrosshair(scene(), true);
     flow::playAudio(scene(), "Player");
     flow::playAudio(scene(), "Music Audio");
@@ -589,7 +568,11 @@ void AllGUI::PressedResumePause() {
 }
 
 void AllGUI::PressedExit1() {
-    flow::spring(scene(), "UI Root/Camera/Exit Game1", 0);
+    freezeUnder("UI Root/Camera/Exit Game1");
+}
+
+void AllGUI::freezeUnder(const std::string& dialog) {
+    flow::spring(scene(), dialog, 0);
     flow::setCrosshair(scene(), false);
     engine::Time::setTimeScale(0);
     flow::pauseAudio(scene(), "Player");

@@ -153,8 +153,16 @@ class AllGUI : public engine::Component {
     void applyLockImages();
     void levelPanel(int n);
     void briefingGroup(int level);
-    void reloadScene();
     void loadMenu();
+    // The pause button, touch controls, sub-controls and weapon buttons, shown or hidden together.
+    void setMissionControls(bool on);
+    // Leaves an outcome or pause panel with the game running and heard again: the mission starts over,
+    // or the main menu opens.
+    void replayFrom(const engine::Ref<engine::SceneObject>& panel);
+    void menuFrom(const engine::Ref<engine::SceneObject>& panel);
+    // Springs the dialog in and freezes the mission under it: no time, crosshair, helicopter or music
+    // sound, touch controls or pause texture.
+    void freezeUnder(const std::string& dialog);
 
     engine::Ref<engine::SceneObject> auidoListen;
     std::int32_t sellevel_ = 0;

@@ -135,10 +135,6 @@ void PlayerControl::keepAltitude() {
     }
 }
 
-}  // namespace game
-
-namespace game {
-
 float PlayerControl::hitDamage(const std::string& name) {
     if (name == "bullet_enemy(Clone)" || name == "bullet_enemy air(Clone)")
         return static_cast<float>(GlobalGameState::BULLETPOWER);

@@ -94,7 +94,9 @@ TEST_F(Persistence, TheMainMenuReopensTheLevelSelectAfterNext) {
         EXPECT_EQ(m->levelselectpanel->activeSelf(), c.reopen);
         EXPECT_EQ(gui.currentState, c.reopen ? GS::LevelSelect : GS::MainMenu);
         frames(120);
-        if (c.reopen) EXPECT_EQ(m->levelselectpanel->transform().localPosition().x, 0);
+        if (c.reopen) {
+            EXPECT_EQ(m->levelselectpanel->transform().localPosition().x, 0);
+        }
     }
 }
 

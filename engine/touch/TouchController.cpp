@@ -59,29 +59,6 @@ float stronger(float a, float b) {
     return std::abs(b) > std::abs(a) ? b : a;
 }
 
-// A soft white disc, tinted when drawn (stick base and knob).
-const Texture& circleTexture() {
-    static std::shared_ptr<Texture> tex = [] {
-        auto& lib = TextureLibrary::instance();
-        if (auto t = lib.find("touch_circle")) return t;
-        constexpr int n = 64;
-        std::vector<std::uint8_t> px(n * n * 4);
-        for (int y = 0; y < n; ++y)
-            for (int x = 0; x < n; ++x) {
-                const float dx = (x + 0.5f) - n * 0.5f, dy = (y + 0.5f) - n * 0.5f;
-                const float d = std::sqrt(dx * dx + dy * dy);
-                const float a = math::clamp01(n * 0.5f - d);  // one pixel of soft edge
-                std::uint8_t* p = &px[(y * n + x) * 4];
-                p[0] = p[1] = p[2] = 255;
-                p[3] = static_cast<std::uint8_t>(a * 255.0f);
-            }
-        auto t = std::make_shared<Texture>("touch_circle", n, n, std::move(px));
-        lib.add(t);
-        return t;
-    }();
-    return *tex;
-}
-
 }  // namespace
 
 TouchController::Stamp TouchController::now() {
@@ -247,7 +224,10 @@ void TouchController::draw() {
         }
     }
 
-    const Texture& circle = circleTexture();
+    // The stick's base and knob: the engine's white disc, tinted.
+    const auto circleTex = guiTexture("circle");
+    if (!circleTex) return;
+    const Texture& circle = *circleTex;
     const float r = stickRadius_;
     const float o = r + 2;
     d.image(circle, topLeft({stickCentre_.x - o, stickCentre_.y - o, 2 * o, 2 * o}),

@@ -9,12 +9,14 @@
 
 #include "TouchWorld.h"
 #include "engine/input/InputRecorder.h"
+#include "engine/input/SdlEvents.h"
 #include "engine/widgets/UIButton.h"
 #include "engine/widgets/UIImage.h"
 #include "engine/widgets/UIRoot.h"
 
 using engine::Input;
 using engine::Vec2;
+using sdltest::padAxis;
 using touchtest::Snapshot;
 using touchtest::World;
 
@@ -46,14 +48,6 @@ Clicks* addButton(World& w) {
     button->target = &root;
     button->handler = "Pressed";
     return clicks;
-}
-
-SDL_Event padAxis(SDL_GameControllerAxis axis, Sint16 value) {
-    SDL_Event e{};
-    e.type = SDL_CONTROLLERAXISMOTION;
-    e.caxis.axis = static_cast<Uint8>(axis);
-    e.caxis.value = value;
-    return e;
 }
 
 // A player's session: keys, fingers, the mouse on the stick, taps, a gamepad.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TouchWorld.h"
+#include "engine/input/SdlEvents.h"
 #include "engine/render/Draw2D.h"
 
 using engine::Input;
@@ -16,37 +17,15 @@ using touchtest::World;
 
 namespace {
 
-SDL_Event key(Uint32 type, SDL_Keycode sym) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.keysym.sym = sym;
-    return e;
-}
-
-SDL_Event padAxis(SDL_GameControllerAxis axis, Sint16 value) {
-    SDL_Event e{};
-    e.type = SDL_CONTROLLERAXISMOTION;
-    e.caxis.axis = static_cast<Uint8>(axis);
-    e.caxis.value = value;
-    return e;
-}
-
-SDL_Event padButton(Uint32 type, SDL_GameControllerButton b) {
-    SDL_Event e{};
-    e.type = type;
-    e.cbutton.button = static_cast<Uint8>(b);
-    return e;
-}
+using sdltest::finger;
+using sdltest::keyEvent;
+using sdltest::padAxis;
+using sdltest::padButton;
 
 // A finger at a screen pixel (origin bottom left) of the current screen.
 SDL_Event finger(Uint32 type, SDL_FingerID id, Vec2 p) {
-    SDL_Event e{};
-    e.type = type;
-    e.tfinger.touchId = 1;
-    e.tfinger.fingerId = id;
-    e.tfinger.x = p.x / static_cast<float>(engine::Screen::width());
-    e.tfinger.y = 1.0f - p.y / static_cast<float>(engine::Screen::height());
-    return e;
+    return finger(type, id, p.x / static_cast<float>(engine::Screen::width()),
+                  1.0f - p.y / static_cast<float>(engine::Screen::height()));
 }
 
 class TouchControllerTest : public ::testing::Test {
@@ -138,29 +117,29 @@ TEST_F(TouchControllerTest, TouchKeyboardGamepadAndScriptReachTheSameZonesAndAxe
         float h, v;
     };
     const Case cases[] = {
-        {"key E", {key(SDL_KEYDOWN, SDLK_e)}, {key(SDL_KEYUP, SDLK_e)}, {0}, 0, 0},
-        {"key Q", {key(SDL_KEYDOWN, SDLK_q)}, {key(SDL_KEYUP, SDLK_q)}, {1}, 0, 0},
-        {"key J", {key(SDL_KEYDOWN, SDLK_j)}, {key(SDL_KEYUP, SDLK_j)}, {2}, 0, 0},
-        {"key 1", {key(SDL_KEYDOWN, SDLK_1)}, {key(SDL_KEYUP, SDLK_1)}, {2}, 0, 0},
-        {"key K", {key(SDL_KEYDOWN, SDLK_k)}, {key(SDL_KEYUP, SDLK_k)}, {3}, 0, 0},
-        {"key 2", {key(SDL_KEYDOWN, SDLK_2)}, {key(SDL_KEYUP, SDLK_2)}, {3}, 0, 0},
-        {"key L", {key(SDL_KEYDOWN, SDLK_l)}, {key(SDL_KEYUP, SDLK_l)}, {4}, 0, 0},
-        {"key 3", {key(SDL_KEYDOWN, SDLK_3)}, {key(SDL_KEYUP, SDLK_3)}, {4}, 0, 0},
+        {"key E", {keyEvent(SDL_KEYDOWN, SDLK_e)}, {keyEvent(SDL_KEYUP, SDLK_e)}, {0}, 0, 0},
+        {"key Q", {keyEvent(SDL_KEYDOWN, SDLK_q)}, {keyEvent(SDL_KEYUP, SDLK_q)}, {1}, 0, 0},
+        {"key J", {keyEvent(SDL_KEYDOWN, SDLK_j)}, {keyEvent(SDL_KEYUP, SDLK_j)}, {2}, 0, 0},
+        {"key 1", {keyEvent(SDL_KEYDOWN, SDLK_1)}, {keyEvent(SDL_KEYUP, SDLK_1)}, {2}, 0, 0},
+        {"key K", {keyEvent(SDL_KEYDOWN, SDLK_k)}, {keyEvent(SDL_KEYUP, SDLK_k)}, {3}, 0, 0},
+        {"key 2", {keyEvent(SDL_KEYDOWN, SDLK_2)}, {keyEvent(SDL_KEYUP, SDLK_2)}, {3}, 0, 0},
+        {"key L", {keyEvent(SDL_KEYDOWN, SDLK_l)}, {keyEvent(SDL_KEYUP, SDLK_l)}, {4}, 0, 0},
+        {"key 3", {keyEvent(SDL_KEYDOWN, SDLK_3)}, {keyEvent(SDL_KEYUP, SDLK_3)}, {4}, 0, 0},
         {"keys W+D",
-         {key(SDL_KEYDOWN, SDLK_w), key(SDL_KEYDOWN, SDLK_d)},
-         {key(SDL_KEYUP, SDLK_w), key(SDL_KEYUP, SDLK_d)},
+         {keyEvent(SDL_KEYDOWN, SDLK_w), keyEvent(SDL_KEYDOWN, SDLK_d)},
+         {keyEvent(SDL_KEYUP, SDLK_w), keyEvent(SDL_KEYUP, SDLK_d)},
          {},
          1,
          1},
         {"keys Down+Left",
-         {key(SDL_KEYDOWN, SDLK_DOWN), key(SDL_KEYDOWN, SDLK_LEFT)},
-         {key(SDL_KEYUP, SDLK_DOWN), key(SDL_KEYUP, SDLK_LEFT)},
+         {keyEvent(SDL_KEYDOWN, SDLK_DOWN), keyEvent(SDL_KEYDOWN, SDLK_LEFT)},
+         {keyEvent(SDL_KEYUP, SDLK_DOWN), keyEvent(SDL_KEYUP, SDLK_LEFT)},
          {},
          -1,
          -1},
         {"keys S+A",
-         {key(SDL_KEYDOWN, SDLK_s), key(SDL_KEYDOWN, SDLK_a)},
-         {key(SDL_KEYUP, SDLK_s), key(SDL_KEYUP, SDLK_a)},
+         {keyEvent(SDL_KEYDOWN, SDLK_s), keyEvent(SDL_KEYDOWN, SDLK_a)},
+         {keyEvent(SDL_KEYUP, SDLK_s), keyEvent(SDL_KEYUP, SDLK_a)},
          {},
          -1,
          -1},

@@ -75,6 +75,10 @@ int main(int argc, char** argv) {
         engine::SettingsStore::open(settingsPath, engine::Log::intSink());
     if (!store) store = engine::SettingsStore::openInMemory(engine::Log::intSink());
     engine::Settings::setStore(store.get());
+    // Every way out of main lets go of the store before it is freed.
+    struct StoreRelease {
+        ~StoreRelease() { engine::Settings::setStore(nullptr); }
+    } releaseStore;
 
     // What the level select and the briefing would have set before the level loads.
     if (o.variant) game::GlobalEngine::currentScene = *o.variant;
@@ -88,7 +92,6 @@ int main(int argc, char** argv) {
         if (!script) {
             std::cerr << "rotorstorm: cannot use the input script " << o.replayFile << ":\n";
             for (const auto& e : errors) std::cerr << "  " << e << "\n";
-            engine::Settings::setStore(nullptr);
             return kExitFailure;
         }
     }
@@ -97,7 +100,6 @@ int main(int argc, char** argv) {
         std::string error;
         if (!recorder.open(o.recordFile, error)) {
             std::cerr << "rotorstorm: cannot record to " << o.recordFile << ": " << error << "\n";
-            engine::Settings::setStore(nullptr);
             return kExitFailure;
         }
     }
@@ -124,7 +126,6 @@ int main(int argc, char** argv) {
             // The loader has logged every problem ("file: /json/pointer: message") above this line.
             std::cerr << "rotorstorm: scene \"" << o.scene << "\" could not be loaded from "
                       << loader.content().root().string() << "\n";
-            engine::Settings::setStore(nullptr);
             return kExitFailure;
         }
 
@@ -152,6 +153,5 @@ int main(int argc, char** argv) {
             if (!app::writeReport(report, o.reportFile)) status = kExitFailure;
         }
     }
-    engine::Settings::setStore(nullptr);
     return status;
 }

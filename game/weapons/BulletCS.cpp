@@ -4,7 +4,6 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Time.h"
 #include "engine/physics/RigidBody.h"
 #include "game/weapons/WeaponSupport.h"
 
@@ -29,55 +28,27 @@ ENGINE_DEFINE_COMPONENT(BulletCS, t) {
     t.message("Reload", &BulletCS::Reload);
 }
 
-void BulletCS::SetTriggerState(bool fire) {
-    if (fire == isFireing) return;
-    isFireing = fire;
-    if (fire) Fire();
-}
-
-void BulletCS::fixedUpdate() {
-    if (isFireing) Fire();
-}
-
-void BulletCS::Fire() {
-    const float now = engine::Time::time();
-    if (now - lastShotTime < shotInterval) return;
-    lastShotTime = now;
-    if (!unlimitedAmmo) {
-        if (bulletCount < 1) {
-            weapons::playOnce(object(), emptySound);
-            return;
-        }
-        bulletCount -= 1;
-    }
-
-    if (!bullet.empty()) {
-        const Vec3 scatter(engine::Random::range(-spread, spread), engine::Random::range(-spread, spread),
-                           engine::Random::range(-spread, spread));
-        const Vec3 dir = transform().forward() + scatter * 0.002f;
-        SceneObject& root = weapons::rootOf(object());
-        const engine::Ref<SceneObject> owner(&root);
-        for (std::size_t k = 0; k < 2 && k < bulletpos.size(); ++k) {
-            SceneObject* muzzle = bulletpos[k].get();
-            if (!muzzle) continue;
-            SceneObject* p = scene().instantiate(bullet.name, muzzle->transform().position(),
-                                                 muzzle->transform().rotation());
-            if (!p) continue;
-            weapons::setOwner(*p, owner);
-            p->transform().setRotation(engine::math::lookRotation(dir, p->transform().up()));
-            if (auto* body = p->getComponent<engine::RigidBody>()) {
-                if (auto* rootBody = root.getComponent<engine::RigidBody>())
-                    body->setVelocity(rootBody->velocity());
-                body->addForce(dir * forceShoot);
-            }
+void BulletCS::launch() {
+    if (bullet.empty()) return;
+    const Vec3 scatter(engine::Random::range(-spread, spread), engine::Random::range(-spread, spread),
+                       engine::Random::range(-spread, spread));
+    const Vec3 dir = transform().forward() + scatter * 0.002f;
+    SceneObject& root = weapons::rootOf(object());
+    const engine::Ref<SceneObject> owner(&root);
+    for (std::size_t k = 0; k < 2 && k < bulletpos.size(); ++k) {
+        SceneObject* muzzle = bulletpos[k].get();
+        if (!muzzle) continue;
+        SceneObject* p =
+            scene().instantiate(bullet.name, muzzle->transform().position(), muzzle->transform().rotation());
+        if (!p) continue;
+        weapons::setOwner(*p, owner);
+        p->transform().setRotation(engine::math::lookRotation(dir, p->transform().up()));
+        if (auto* body = p->getComponent<engine::RigidBody>()) {
+            if (auto* rootBody = root.getComponent<engine::RigidBody>())
+                body->setVelocity(rootBody->velocity());
+            body->addForce(dir * forceShoot);
         }
     }
-    weapons::playOnce(object(), shotSound);
-}
-
-void BulletCS::Reload() {
-    bulletCount = bulletCapacity;
-    weapons::playOnce(object(), reloadSound);
 }
 
 }  // namespace game

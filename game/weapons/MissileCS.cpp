@@ -3,8 +3,6 @@
 #include "engine/audio/ClipField.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Time.h"
-#include "game/weapons/WeaponSupport.h"
 
 namespace game {
 
@@ -22,38 +20,11 @@ ENGINE_DEFINE_COMPONENT(MissileCS, t) {
     t.message("Reload", &MissileCS::Reload);
 }
 
-void MissileCS::SetTriggerState(bool fire) {
-    if (fire == isFireing) return;
-    isFireing = fire;
-    if (fire) Fire();
-}
-
-void MissileCS::fixedUpdate() {
-    if (isFireing) Fire();
-}
-
-void MissileCS::Fire() {
-    const float now = engine::Time::time();
-    if (now - lastShotTime < shotInterval) return;
-    lastShotTime = now;
-    if (!unlimitedAmmo) {
-        if (bulletCount < 1) {
-            weapons::playOnce(object(), emptySound);
-            return;
-        }
-        bulletCount -= 1;
-    }
-    if (!missileObj.empty()) {
-        for (std::size_t k = 0; k < 2 && k < bulletpos.size(); ++k)
-            if (engine::SceneObject* muzzle = bulletpos[k].get())
-                scene().instantiate(missileObj.name, muzzle->transform().position(), transform().rotation());
-    }
-    weapons::playOnce(object(), shotSound);
-}
-
-void MissileCS::Reload() {
-    bulletCount = bulletCapacity;
-    weapons::playOnce(object(), reloadSound);
+void MissileCS::launch() {
+    if (missileObj.empty()) return;
+    for (std::size_t k = 0; k < 2 && k < bulletpos.size(); ++k)
+        if (engine::SceneObject* muzzle = bulletpos[k].get())
+            scene().instantiate(missileObj.name, muzzle->transform().position(), transform().rotation());
 }
 
 }  // namespace game

@@ -80,7 +80,7 @@ void Damage::onCollisionEnter(const engine::Collision& c) {
     if (struck->compareTag("Particle")) return;
     if (struck->tag() == object().tag()) return;
     const bool player = struck->compareTag("Player");
-    if (!Explosive && !player) directDamage(*struck);
+    if (!Explosive && !player) dealDamage(*struck);
     if (player)
         Fizzle();  // the helicopter's own hit handling takes it
     else
@@ -115,16 +115,19 @@ void Damage::waterImpact() {
     scene().destroy(&object());
 }
 
-void Damage::directDamage(SceneObject& struck) {
-    const std::string& name = struck.name();
-    if (damage::isHullName(name)) {
-        if (SceneObject* parent = struck.parent())
-            if (auto* dc = parent->getComponent<DamageControl>()) dc->ApplyDamage(DamageAmount);
-    } else if (damage::isAircraftName(name)) {
-        if (auto* dm = struck.getComponent<DamageManager>()) dm->ApplyDamage(DamageAmount, object());
-    } else if (auto* dc = struck.getComponent<DamageControl>()) {
-        dc->ApplyDamage(DamageAmount);
+SceneObject* Damage::dealDamage(SceneObject& struck) {
+    if (damage::isHullName(struck.name())) {
+        SceneObject* parent = struck.parent();
+        if (!parent) return nullptr;
+        if (auto* dc = parent->getComponent<DamageControl>()) dc->ApplyDamage(DamageAmount);
+        return parent;
     }
+    if (damage::isAircraftName(struck.name())) {
+        if (auto* dm = struck.getComponent<DamageManager>()) dm->ApplyDamage(DamageAmount, object());
+        return nullptr;
+    }
+    if (auto* dc = struck.getComponent<DamageControl>()) dc->ApplyDamage(DamageAmount);
+    return &struck;
 }
 
 void Damage::explosionDamage() {
@@ -136,19 +139,9 @@ void Damage::explosionDamage() {
     for (const auto& ref : found) {
         engine::Collider* c = ref.get();
         if (!c || !c->object().alive()) continue;
-        SceneObject& o = c->object();
-        if (damage::isHullName(o.name())) {
-            SceneObject* parent = o.parent();
-            if (!parent) continue;
-            if (auto* dc = parent->getComponent<DamageControl>()) dc->ApplyDamage(DamageAmount);
-            pushFromExplosion(parent->getComponent<engine::RigidBody>(), ExplosionForce, centre,
+        if (SceneObject* pushed = dealDamage(c->object()))
+            pushFromExplosion(pushed->getComponent<engine::RigidBody>(), ExplosionForce, centre,
                               ExplosionRadius);
-        } else if (damage::isAircraftName(o.name())) {
-            if (auto* dm = o.getComponent<DamageManager>()) dm->ApplyDamage(DamageAmount, object());
-        } else {
-            if (auto* dc = o.getComponent<DamageControl>()) dc->ApplyDamage(DamageAmount);
-            pushFromExplosion(o.getComponent<engine::RigidBody>(), ExplosionForce, centre, ExplosionRadius);
-        }
     }
 }
 

@@ -40,7 +40,9 @@ class Damage : public engine::Component {
   private:
     void spawnEffect(const engine::TemplateRef& effect);
     void waterImpact();
-    void directDamage(engine::SceneObject& struck);
+    // Deals DamageAmount to the receiver the struck object stands for. Returns the object an explosion
+    // pushes: the hull's parent, the object itself, or null for an aircraft or a hull without a parent.
+    engine::SceneObject* dealDamage(engine::SceneObject& struck);
     void explosionDamage();
     // Once it has detonated, fizzled or hit water it is on its way out and does nothing more.
     bool spent() const;

@@ -72,10 +72,7 @@ ENGINE_DEFINE_COMPONENT(DamageManager, t) {
 
 void DamageManager::start() {
     // The bar has set itself up in its first creation callback; it now learns the real hit points.
-    if (auto* bar = object().getComponent<enemyHealthBar>()) {
-        bar->health = static_cast<float>(HP);
-        bar->maxHealth = static_cast<float>(HP);
-    }
+    if (auto* bar = object().getComponent<enemyHealthBar>()) bar->InitHealth(static_cast<float>(HP));
 }
 
 SceneObject* DamageManager::spawn(const EffectEntry& entry, const char* role) {

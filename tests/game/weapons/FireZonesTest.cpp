@@ -17,7 +17,7 @@
 #include "game/core/GlobalGameState.h"
 #include "game/weapons/LeaveBullets.h"
 #include "game/weapons/WeaponLauncher.h"
-#include "game/weapons/WeaponScene.h"
+#include "tests/game/weapons/WeaponScene.h"
 
 namespace {
 

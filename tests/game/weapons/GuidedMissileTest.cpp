@@ -12,7 +12,7 @@
 #include "game/damage/Damage.h"
 #include "game/weapons/MoverGuideMissile.h"
 #include "game/weapons/MoverMYMissile.h"
-#include "game/weapons/WeaponScene.h"
+#include "tests/game/weapons/WeaponScene.h"
 
 namespace {
 

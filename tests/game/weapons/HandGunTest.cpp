@@ -13,7 +13,7 @@
 #include "game/weapons/Crosshair.h"
 #include "game/weapons/MissileCS.h"
 #include "game/weapons/MoverBullet.h"
-#include "game/weapons/WeaponScene.h"
+#include "tests/game/weapons/WeaponScene.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "game/damage/Damage.h"
 #include "game/weapons/GuidedMover.h"
 #include "game/weapons/MoverBullet.h"
-#include "game/weapons/WeaponScene.h"
+#include "tests/game/weapons/WeaponScene.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "game/weapons/MoverMYMissile.h"
 #include "game/weapons/WeaponController.h"
 #include "game/weapons/WeaponLauncher.h"
-#include "game/weapons/WeaponScene.h"
+#include "tests/game/weapons/WeaponScene.h"
 
 namespace {
 

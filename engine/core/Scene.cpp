@@ -303,9 +303,8 @@ void Scene::destroy(SceneObject* obj) {
 }
 
 void Scene::destroy(SceneObject* obj, float delay) {
-    if (!obj || !obj->alive()) return;
-    for (auto& s : scheduled_)
-        if (s.obj.get() == obj) return;  // the first schedule wins
+    if (!obj || !obj->alive() || obj->removalScheduled_) return;  // the first schedule wins
+    obj->removalScheduled_ = true;
     scheduled_.push_back({Ref<SceneObject>(obj), Time::state().time + delay});
 }
 

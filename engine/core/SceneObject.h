@@ -119,6 +119,7 @@ class SceneObject : public Object {
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool active_ = true;
+    bool removalScheduled_ = false;  // a timed removal is set (the first schedule wins)
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;

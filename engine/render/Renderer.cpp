@@ -184,6 +184,31 @@ struct Instance {
     float colour[4];
 };
 
+Instance makeInstance(const Mat4& xf, const Vec4& colour) {
+    Instance in;
+    std::copy(&xf[0][0], &xf[0][0] + 16, in.m);
+    std::copy(&colour[0], &colour[0] + 4, in.colour);
+    return in;
+}
+
+// The instances of one mesh and material kind in a frame: `count` of them from `first` in the upload.
+struct DrawGroup {
+    Mesh* mesh;
+    const Texture* texture;
+    float wave;
+    bool transparent;
+    std::size_t sameMeshBefore;  // the previous group of this mesh, or kNoGroup
+    std::size_t count = 0, first = 0, placed = 0;
+    // Water first (the sea floor under it then fails the depth test unshaded), opaque, transparent last.
+    int pass() const { return transparent ? 2 : wave > 0 ? 0 : 1; }
+};
+constexpr std::size_t kNoGroup = static_cast<std::size_t>(-1);
+
+struct GroupedInstance {
+    std::size_t group;
+    Instance instance;
+};
+
 struct MeshProgram {
     GLuint id = 0;
     GLint viewProj = -1, time = -1, wave = -1, tex = -1, sunDir = -1, sunColour = -1, ambient = -1,
@@ -249,6 +274,10 @@ struct Renderer::Impl {
     std::uint64_t staticEpoch = 0;
     std::vector<StaticBatch> statics;
 
+    // Per-frame lists, kept so that their storage is reused.
+    std::vector<DrawGroup> groups;
+    std::unordered_map<const Mesh*, std::size_t> lastGroupOfMesh;
+    std::vector<GroupedInstance> gathered;
     std::vector<Instance> instances;
     std::vector<ParticleVertex> particleVerts;
 
@@ -505,15 +534,10 @@ void Renderer::render(Scene& scene, const Camera* camera) {
     const Frustum frustum(vp);
 
     // Gathers the instances of every dynamic renderer, grouped by mesh and material kind.
-    struct Group {
-        Mesh* mesh;
-        const Texture* texture;
-        float wave;
-        bool transparent;
-        std::vector<Instance> items;
-    };
-    std::vector<Group> groups;
-    std::unordered_map<const void*, std::vector<std::size_t>> byMesh;
+    std::vector<DrawGroup>& groups = d.groups;
+    groups.clear();
+    d.lastGroupOfMesh.clear();
+    d.gathered.clear();
     for (MeshRenderer* r : Registry<MeshRenderer>::items()) {
         if (r->isStatic || &r->scene() != &scene || !r->object().activeInHierarchy()) continue;
         Mesh* m = r->mesh();
@@ -525,58 +549,46 @@ void Renderer::render(Scene& scene, const Camera* camera) {
         if (!frustum.visible(centre, m->boundsRadius * maxScale(xf) + mat.waveHeight * 2)) continue;
         const Texture* tex = mat.mainTexture.get();
         const bool transparent = mat.colour.a < 0.999f;
-        auto& list = byMesh[m];
-        Group* g = nullptr;
-        for (std::size_t i : list)
-            if (groups[i].texture == tex && groups[i].wave == mat.waveHeight &&
-                groups[i].transparent == transparent)
-                g = &groups[i];
-        if (!g) {
-            list.push_back(groups.size());
-            groups.push_back({m, tex, mat.waveHeight, transparent, {}});
-            g = &groups.back();
+        const auto last = d.lastGroupOfMesh.try_emplace(m, kNoGroup).first;
+        std::size_t g = last->second;
+        while (g != kNoGroup && !(groups[g].texture == tex && groups[g].wave == mat.waveHeight &&
+                                  groups[g].transparent == transparent))
+            g = groups[g].sameMeshBefore;
+        if (g == kNoGroup) {
+            g = groups.size();
+            groups.push_back({m, tex, mat.waveHeight, transparent, last->second});
+            last->second = g;
         }
-        Instance in;
-        std::copy(&xf[0][0], &xf[0][0] + 16, in.m);
-        in.colour[0] = mat.colour.r;
-        in.colour[1] = mat.colour.g;
-        in.colour[2] = mat.colour.b;
-        in.colour[3] = mat.colour.a;
-        g->items.push_back(in);
+        ++groups[g].count;
+        d.gathered.push_back({g, makeInstance(xf, mat.colour)});
     }
-    // Water first (the sea floor under it then fails the depth test unshaded), opaque, transparent last.
-    std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
-        const int ka = a.transparent ? 2 : a.wave > 0 ? 0 : 1, kb = b.transparent ? 2 : b.wave > 0 ? 0 : 1;
-        return ka < kb;
-    });
 
     if (d.staticScene != &scene || d.staticEpoch != MeshRenderer::staticEpoch()) d.buildStatics(scene);
 
-    // One upload of every instance of the frame (the static batches use the identity).
-    d.instances.clear();
+    // One upload of every instance of the frame (the static batches use the identity at 0), each group's
+    // instances together, the groups in drawing order.
+    std::size_t uploaded = 1;
+    for (int pass = 0; pass < 3; ++pass)
+        for (DrawGroup& g : groups)
+            if (g.pass() == pass) {
+                g.first = uploaded;
+                uploaded += g.count;
+            }
+    d.instances.resize(uploaded);
     const std::size_t identityAt = 0;
-    {
-        Instance id;
-        const Mat4 one(1);
-        std::copy(&one[0][0], &one[0][0] + 16, id.m);
-        std::fill(id.colour, id.colour + 4, 1.0f);
-        d.instances.push_back(id);
+    d.instances[identityAt] = makeInstance(Mat4(1), Vec4(1));
+    for (const GroupedInstance& gi : d.gathered) {
+        DrawGroup& g = groups[gi.group];
+        d.instances[g.first + g.placed++] = gi.instance;
     }
-    std::vector<std::size_t> offsets;
-    offsets.reserve(groups.size());
-    for (const Group& g : groups) {
-        offsets.push_back(d.instances.size());
-        d.instances.insert(d.instances.end(), g.items.begin(), g.items.end());
-    }
+    std::sort(groups.begin(), groups.end(),
+              [](const DrawGroup& a, const DrawGroup& b) { return a.first < b.first; });
+
     glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
     const std::size_t bytes = d.instances.size() * sizeof(Instance);
-    if (bytes > d.instanceCapacity) {
-        d.instanceCapacity = std::max<std::size_t>(bytes * 2, 64 * 1024);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.instanceCapacity), nullptr, GL_STREAM_DRAW);
-    } else {
-        // Orphan the old storage so the driver need not wait for last frame's draws.
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.instanceCapacity), nullptr, GL_STREAM_DRAW);
-    }
+    if (bytes > d.instanceCapacity) d.instanceCapacity = std::max<std::size_t>(bytes * 2, 64 * 1024);
+    // Fresh storage each frame (the old is orphaned) so the driver need not wait for last frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.instanceCapacity), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), d.instances.data());
 
     auto bindInstances = [&](std::size_t first) {
@@ -617,8 +629,7 @@ void Renderer::render(Scene& scene, const Camera* camera) {
         drawStatics(false);
         staticsDrawn = true;
     };
-    for (std::size_t i = 0; i < groups.size(); ++i) {
-        const Group& g = groups[i];
+    for (const DrawGroup& g : groups) {
         if (g.wave <= 0 && !staticsDrawn) opaqueDone();
         if (g.transparent && !blending) {
             // The sky goes in before anything see-through is blended over it.
@@ -634,8 +645,8 @@ void Renderer::render(Scene& scene, const Camera* camera) {
         if (g.wave > 0) glDisable(GL_CULL_FACE);
         bindTexture(g.texture);
         glBindVertexArray(gl::meshVao(*g.mesh));
-        bindInstances(offsets[i]);
-        const auto count = static_cast<GLsizei>(g.items.size());
+        bindInstances(g.first);
+        const auto count = static_cast<GLsizei>(g.count);
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(g.mesh->indices.size()), GL_UNSIGNED_INT,
                                 nullptr, count);
         if (g.wave > 0) glEnable(GL_CULL_FACE);

@@ -71,9 +71,8 @@ Sky::~Sky() {
     Registry<Sky>::remove(registrySlot_);
 }
 void Sky::awake() {
-    bool known = true;
-    Environment::forTheme(theme, &known);
-    if (!known) Log::error("unknown sky theme \"" + theme + "\" on \"" + object().name() + "\"");
+    if (!Environment::isTheme(theme))
+        Log::error("unknown sky theme \"" + theme + "\" on \"" + object().name() + "\"");
 }
 void Sky::onEnable() {
     Registry<Sky>::add(this, registrySlot_);

@@ -1,8 +1,10 @@
 # Rotorstorm: `make run` sets up everything and starts the game; `make test` sets up everything and runs the tests.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD := build/dev
+# Warnings are errors under CI (CI=true); `make test WERROR=ON` does the same locally.
+WERROR ?= $(if $(filter true,$(CI)),ON,OFF)
 
-.PHONY: all deps configure build run test bench sanitize clean format
+.PHONY: all deps configure build run test bench sanitize clean format check-format
 
 all: build
 
@@ -10,7 +12,7 @@ deps:
 	@scripts/install-deps
 
 configure: deps
-	@cmake --preset dev >/dev/null
+	@cmake --preset dev -DROTOR_WERROR=$(WERROR) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j$(JOBS)
@@ -24,15 +26,19 @@ test: build
 # The tests under AddressSanitizer and UBSan. Leak reports are off: Mesa's GL driver keeps allocations
 # to the end of the process in the render tests.
 sanitize: deps
-	@cmake --preset sanitize >/dev/null
+	@cmake --preset sanitize -DROTOR_WERROR=$(WERROR) >/dev/null
 	@cmake --build build/sanitize -j$(JOBS)
 	@ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 scripts/run-tests build/sanitize
 
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done
 
-format:
+format: deps
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+# Fails when any tracked source is not formatted as .clang-format says.
+check-format: deps
+	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 clean:
 	rm -rf build

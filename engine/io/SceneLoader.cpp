@@ -30,7 +30,8 @@ std::unique_ptr<Scene> SceneLoader::build(const std::string& sceneName, LoadErro
     if (!file) {
         std::string message = "no scene named \"" + sceneName + "\"";
         if (!content_.indexErrors().empty())
-            message += str(" (", content_.indexErrors().count(), " content problems were logged at start-up)");
+            message +=
+                str(" (", content_.indexErrors().count(), " content problems were logged at start-up)");
         errors.add("content/scenes", "", message);
         return nullptr;
     }

@@ -27,8 +27,9 @@ bool Window::open(const WindowOptions& o) {
     // draw offscreen when asked to (SDL_VIDEODRIVER=offscreen, as tests and screenshot runs do).
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     if (driver_ == "offscreen" && !(asked && SDL_strcasecmp(asked, "offscreen") == 0)) {
-        Log::error("no display to open a window on (is DISPLAY set?); use --headless, or "
-                   "SDL_VIDEODRIVER=offscreen to draw without a display");
+        Log::error(
+            "no display to open a window on (is DISPLAY set?); use --headless, or "
+            "SDL_VIDEODRIVER=offscreen to draw without a display");
         close();
         return false;
     }

@@ -20,6 +20,7 @@
 #include "game/damage/waterparticletime.h"
 #include "game/damage/wwenemydead.h"
 #include "game/enemies/air/AIController.h"
+#include "game/enemies/air/DronePropellerRotate.h"
 #include "game/enemies/air/FlightSystem.h"
 #include "game/enemies/air/SetFlyF16_Carrier.h"
 #include "game/enemies/air/SetFlyFlag.h"
@@ -108,6 +109,7 @@ void registerGameComponents() {
     r.add(wwenemydead::staticType());
     // enemies: air
     r.add(AIController::staticType());
+    r.add(DronePropellerRotate::staticType());
     r.add(FlightSystem::staticType());
     r.add(SetFlyF16_Carrier::staticType());
     r.add(SetFlyFlag::staticType());

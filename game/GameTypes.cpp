@@ -19,6 +19,7 @@
 #include "game/damage/groundtrigger.h"
 #include "game/damage/waterparticletime.h"
 #include "game/damage/wwenemydead.h"
+#include "game/enemies/ground/GroundEnemies.h"
 #include "game/flow/AllGUI.h"
 #include "game/flow/HandlerChain.h"
 #include "game/flow/LevelButtonClicker.h"
@@ -102,6 +103,8 @@ void registerGameComponents() {
     r.add(groundtrigger::staticType());
     r.add(waterparticletime::staticType());
     r.add(wwenemydead::staticType());
+    // ground and sea enemies
+    registerGroundEnemyComponents();
     // ui
     r.add(AdScript::staticType());
     r.add(FramesPerSecond::staticType());

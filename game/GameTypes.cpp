@@ -24,6 +24,7 @@
 #include "game/enemies/air/FlightSystem.h"
 #include "game/enemies/air/SetFlyF16_Carrier.h"
 #include "game/enemies/air/SetFlyFlag.h"
+#include "game/enemies/ground/GroundEnemies.h"
 #include "game/flow/AllGUI.h"
 #include "game/flow/HandlerChain.h"
 #include "game/flow/LevelButtonClicker.h"
@@ -113,6 +114,8 @@ void registerGameComponents() {
     r.add(FlightSystem::staticType());
     r.add(SetFlyF16_Carrier::staticType());
     r.add(SetFlyFlag::staticType());
+    // ground and sea enemies
+    registerGroundEnemyComponents();
     // ui
     r.add(AdScript::staticType());
     r.add(FramesPerSecond::staticType());

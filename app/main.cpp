@@ -10,6 +10,7 @@
 #include "app/AppOptions.h"
 #include "app/Options.h"
 #include "app/Report.h"
+#include "app/SceneReload.h"
 #include "app/WindowedLoop.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Engine.h"
@@ -116,7 +117,12 @@ int main(int argc, char** argv) {
     long frames = 0;
     {
         // The loader outlives the engine: the scene's template copies come from it.
-        engine::SceneLoader loader(engine::Content::locate(o.contentDir));
+        // The user's own scenes and templates, when there are any, take the place of the shipped ones.
+        const std::string userContent = !o.userContentDir.empty() ? o.userContentDir
+                                        : o.contentDir.empty()    ? engine::DataPaths::userContentDir()
+                                                                  : std::string();
+        engine::SceneLoader loader(engine::Content::locate(o.contentDir), engine::Content::kMaxFileSize,
+                                   userContent);
         // Models come from the same content folder when it has its own.
         if (std::filesystem::is_directory(loader.content().root() / "models"))
             engine::ModelLibrary::instance().setDirectory((loader.content().root() / "models").string());
@@ -135,10 +141,14 @@ int main(int argc, char** argv) {
             if (script) script->apply(scriptFrame);
             ++scriptFrame;
         };
+        // F5 in a window reloads the running scene from disk, between two frames.
+        app::SceneReload reload(loader);
         hooks.afterFrame = [&] {
             if (recorder.isOpen()) recorder.recordFrame(scriptFrame - 1);
+            if (!o.headless && engine::Input::keyReleased("F5")) reload.reload(engine);
             return true;
         };
+        hooks.drawOverGame = [&] { reload.draw(); };
 
         if (o.headless) {
             runHeadless(engine, o, hooks, frames);

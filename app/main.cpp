@@ -28,6 +28,7 @@
 #include "engine/render/Model.h"
 #include "game/GameTypes.h"
 #include "game/core/GlobalEngine.h"
+#include "game/ui/Options.h"
 
 namespace {
 
@@ -80,6 +81,9 @@ int main(int argc, char** argv) {
     struct StoreRelease {
         ~StoreRelease() { engine::Settings::setStore(nullptr); }
     } releaseStore;
+
+    // The player's options (bindings, touch layout, graphics, volumes), corrected where the file is bad.
+    game::Options::loadAll();
 
     // What the level select and the briefing would have set before the level loads.
     if (o.variant) game::GlobalEngine::currentScene = *o.variant;

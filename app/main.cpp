@@ -27,6 +27,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/Model.h"
 #include "game/GameTypes.h"
+#include "game/bot/PilotBot.h"
 #include "game/core/GlobalEngine.h"
 #include "game/ui/Options.h"
 
@@ -114,7 +115,6 @@ int main(int argc, char** argv) {
     audioOptions.silent = o.headless;
     engine::AudioDevice audio(audioOptions);
 
-    if (o.autoplay) engine::Log::warning("--autoplay is not available in this build; the run takes no input");
     if (o.headless && !o.screenshotFile.empty()) engine::Log::warning("--screenshot needs a window; ignored");
 
     int status = kExitOk;
@@ -140,9 +140,14 @@ int main(int argc, char** argv) {
         }
 
         long scriptFrame = 0;
+        // --autoplay: the pilot bot plays through the same controls; without --frames the run ends a
+        // few seconds after the mission's outcome has settled.
+        std::optional<game::PilotBot> bot;
+        if (o.autoplay) bot.emplace();
         app::LoopHooks hooks;
         hooks.beforeFrame = [&] {
             if (script) script->apply(scriptFrame);
+            if (bot) bot->frame(engine);
             ++scriptFrame;
         };
         // F5 in a window reloads the running scene from disk, between two frames.
@@ -150,7 +155,7 @@ int main(int argc, char** argv) {
         hooks.afterFrame = [&] {
             if (recorder.isOpen()) recorder.recordFrame(scriptFrame - 1);
             if (!o.headless && engine::Input::keyReleased("F5")) reload.reload(engine);
-            return true;
+            return !(bot && o.frames < 0 && bot->finished());
         };
         hooks.drawOverGame = [&] { reload.draw(); };
 

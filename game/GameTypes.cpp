@@ -46,6 +46,7 @@
 #include "game/ui/AdScript.h"
 #include "game/ui/FramesPerSecond.h"
 #include "game/ui/GuiScale.h"
+#include "game/ui/Radar.h"
 #include "game/weapons/BulletCS.h"
 #include "game/weapons/Crosshair.h"
 #include "game/weapons/LeaveBullets.h"
@@ -124,6 +125,7 @@ void registerGameComponents() {
     r.add(AdScript::staticType());
     r.add(FramesPerSecond::staticType());
     r.add(GuiScale::staticType());
+    r.add(Radar::staticType());
 }
 
 }  // namespace game

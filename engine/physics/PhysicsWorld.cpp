@@ -120,6 +120,42 @@ struct AllRayHits : btCollisionWorld::RayResultCallback {
     }
 };
 
+// The nearest hit along a ray that passes the filters. Each accepted hit shortens the ray, so Bullet skips
+// whatever lies beyond it; `anyHit` stops at the first accepted hit (is anything in the way?).
+struct NearestRayHit : btCollisionWorld::RayResultCallback {
+    btVector3 from, to;
+    int layerMask;
+    bool anyHit;
+    RaycastHit hit;
+    NearestRayHit(const btVector3& f, const btVector3& t, int mask, bool any)
+        : from(f), to(t), layerMask(mask), anyHit(any) {
+        m_collisionFilterGroup = kGroupQuery | kGroupDefault;
+        m_collisionFilterMask = btBroadphaseProxy::AllFilter;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (proxy->m_collisionFilterGroup & kGroupTrigger) return false;
+        return (proxy->m_collisionFilterGroup & m_collisionFilterMask) != 0;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool) override {
+        const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = colliderOf(r.m_collisionObject, index);
+        if (!c || c->isTrigger) return m_closestHitFraction;
+        if (!(layerMask & (1 << (colliderLayer(c) & 31)))) return m_closestHitFraction;
+        if (r.m_hitFraction >= m_closestHitFraction && m_collisionObject) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        hit.distance = float(r.m_hitFraction) * (to - from).length();
+        hit.point = fromBt(from.lerp(to, r.m_hitFraction));
+        hit.normal = fromBt(r.m_hitNormalLocal);  // world normal for every shape we make
+        hit.collider = c;
+        hit.rigidbody = bodyOf(c);
+        hit.object = &c->object();
+        hit.transform = &c->object().transform();
+        if (anyHit) m_closestHitFraction = 0;  // Bullet skips every object left
+        return m_closestHitFraction;
+    }
+};
+
 struct ContactCollector : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* self;
     int layerMask;
@@ -195,8 +231,11 @@ std::vector<RaycastHit> raycastAll(const Vec3& origin, const Vec3& direction, fl
     return w ? w->raycastAll(origin, direction, maxDistance, layerMask) : std::vector<RaycastHit>{};
 }
 bool linecast(const Vec3& start, const Vec3& end, int layerMask) {
-    RaycastHit h;
-    return linecast(start, end, h, layerMask);
+    const Vec3 d = end - start;
+    const float len = glm::length(d);
+    if (len <= 0) return false;
+    PhysicsWorld* w = PhysicsWorld::current();
+    return w && w->blocked(start, d / len, len, layerMask);
 }
 bool linecast(const Vec3& start, const Vec3& end, RaycastHit& hit, int layerMask) {
     const Vec3 d = end - start;
@@ -273,6 +312,7 @@ void PhysicsWorld::addBody(RigidBody* b) {
     auto& I = *impl_;
     if (std::find(I.bodies.begin(), I.bodies.end(), b) != I.bodies.end()) return;
     I.bodies.push_back(b);
+    b->transform().watch(true);
     auto* bi = new RigidBody::Impl;
     b->impl_ = bi;
     bi->world = this;
@@ -299,6 +339,7 @@ void PhysicsWorld::removeBody(RigidBody* b) {
     auto it = std::find(I.bodies.begin(), I.bodies.end(), b);
     if (it == I.bodies.end()) return;
     I.bodies.erase(it);
+    b->transform().watch(false);
     RigidBody::Impl* bi = b->impl_;
     if (bi) {
         b->pendingVelocity_ = fromBt(bi->rb->getLinearVelocity());
@@ -326,6 +367,7 @@ void PhysicsWorld::addCollider(Collider* c) {
     auto& I = *impl_;
     if (std::find(I.colliders.begin(), I.colliders.end(), c) != I.colliders.end()) return;
     I.colliders.push_back(c);
+    c->transform().watch(true);
     if (!c->impl_) c->impl_ = new Collider::Impl;
     c->impl_->world = this;
     I.dirty.insert(c);
@@ -355,6 +397,7 @@ void PhysicsWorld::removeCollider(Collider* c) {
     auto it = std::find(I.colliders.begin(), I.colliders.end(), c);
     if (it == I.colliders.end()) return;
     I.colliders.erase(it);
+    c->transform().watch(false);
     I.dirty.erase(c);
     if (c->impl_) {
         dropFromBody(c);
@@ -432,6 +475,10 @@ void placeOwnObject(Collider* c) {
 }  // namespace
 
 void PhysicsWorld::sync() {
+    syncWith(false);
+}
+
+void PhysicsWorld::syncWith(bool settings) {
     auto& I = *impl_;
     // 1. Rebuild what changed: colliders' shapes and which body they belong to.
     if (!I.dirty.empty()) {
@@ -475,8 +522,54 @@ void PhysicsWorld::sync() {
         }
     }
 
-    // 2. Bodies: settings, compound shapes, and poses game code changed.
-    for (RigidBody* b : I.bodies) {
+    // 2. Bodies: compound shapes and joining the world (every setting too, once per step).
+    for (RigidBody* b : I.bodies)
+        if (settings || b->impl()->shapeDirty || !b->impl()->inWorld) syncBody(b);
+
+    // 3. Poses game code changed: only the watched transforms that moved (or whose parents did).
+    scene_.takeMovedTransforms(I.moved);
+    for (Transform* t : I.moved) {
+        t->queued_ = false;
+        SceneObject& o = t->object();
+        if (!o.alive()) continue;
+        t->settle();
+        for (const auto& comp : o.components()) {
+            Component* c = comp.get();
+            if (!c->alive()) continue;
+            if (auto* col = dynamic_cast<Collider*>(c)) {
+                auto* ci = col->impl();
+                if (!ci || ci->world != this || !ci->object) continue;
+                if (t->position() != ci->lastPos || t->rotation() != ci->lastRot) {
+                    if (t->lossyScale() != ci->lastScale) {
+                        I.dirty.insert(col);
+                        continue;
+                    }
+                    placeOwnObject(col);
+                    I.world.updateSingleAabb(ci->object.get());
+                }
+            } else if (auto* b = dynamic_cast<RigidBody*>(c)) {
+                auto* bi = b->impl();
+                if (!bi || bi->world != this) continue;
+                const Vec3 p = t->position();
+                const Quat q = t->rotation();
+                if (p != bi->lastPos || q != bi->lastRot) {
+                    const btTransform tr = toBt(p, q);
+                    bi->rb->setWorldTransform(tr);
+                    bi->rb->setInterpolationWorldTransform(tr);
+                    if (!b->isKinematic) bi->rb->activate(true);
+                    if (bi->inWorld) I.world.updateSingleAabb(bi->rb.get());
+                    bi->lastPos = p;
+                    bi->lastRot = q;
+                }
+            }
+        }
+    }
+    if (!I.dirty.empty()) syncWith(false);  // scaled colliders rebuild now
+}
+
+void PhysicsWorld::syncBody(RigidBody* b) {
+    auto& I = *impl_;
+    {
         auto* bi = b->impl();
         btRigidBody* rb = bi->rb.get();
         bool readd = false;
@@ -540,38 +633,15 @@ void PhysicsWorld::sync() {
                 I.world.addRigidBody(rb, kGroupDefault, 0);
             }
             bi->inWorld = true;
-        }
-        const Transform& t = b->transform();
-        const Vec3 p = t.position();
-        const Quat q = t.rotation();
-        if (p != bi->lastPos || q != bi->lastRot) {
-            const btTransform tr = toBt(p, q);
+            // Where the body is now (it may have moved while out of the world).
+            const Transform& t = b->transform();
+            const btTransform tr = toBt(t.position(), t.rotation());
             rb->setWorldTransform(tr);
             rb->setInterpolationWorldTransform(tr);
-            if (!b->isKinematic) rb->activate(true);
             I.world.updateSingleAabb(rb);
-            bi->lastPos = p;
-            bi->lastRot = q;
+            bi->lastPos = t.position();
+            bi->lastRot = t.rotation();
         }
-    }
-
-    // 3. Colliders with their own object (static, triggers) follow their transforms.
-    if (Transform::changeEpoch() != I.syncedEpoch) {
-        for (Collider* c : I.colliders) {
-            auto* ci = c->impl();
-            if (!ci || !ci->object) continue;
-            const Transform& t = c->transform();
-            if (t.position() != ci->lastPos || t.rotation() != ci->lastRot) {
-                if (t.lossyScale() != ci->lastScale) {
-                    I.dirty.insert(c);
-                    continue;
-                }
-                placeOwnObject(c);
-                I.world.updateSingleAabb(ci->object.get());
-            }
-        }
-        I.syncedEpoch = Transform::changeEpoch();
-        if (!I.dirty.empty()) sync();  // scaled colliders rebuild now
     }
 }
 
@@ -580,7 +650,7 @@ void PhysicsWorld::sync() {
 void PhysicsWorld::step(float dt) {
     auto& I = *impl_;
     if (dt <= 0) return;
-    sync();
+    syncWith(true);
 
     for (RigidBody* b : I.bodies) b->impl()->prevPos = fromBt(b->impl()->rb->getWorldTransform().getOrigin());
     I.world.stepSimulation(dt, 0, dt);
@@ -771,9 +841,24 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(const Vec3& origin, const Vec3&
 
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
                            int mask) {
-    auto all = raycastAll(origin, direction, maxDistance, mask);
-    if (all.empty()) return false;
-    hit = all.front();
+    return nearest(origin, direction, maxDistance, mask, false, &hit);
+}
+
+bool PhysicsWorld::blocked(const Vec3& origin, const Vec3& direction, float maxDistance, int mask) {
+    return nearest(origin, direction, maxDistance, mask, true, nullptr);
+}
+
+bool PhysicsWorld::nearest(const Vec3& origin, const Vec3& direction, float maxDistance, int mask, bool any,
+                           RaycastHit* out) {
+    const float dl = glm::length(direction);
+    if (dl <= 0 || !(maxDistance > 0)) return false;
+    sync();
+    const float reach = std::isfinite(maxDistance) ? maxDistance : 1e6f;
+    const Vec3 dir = direction / dl;
+    NearestRayHit cb(toBt(origin), toBt(origin + dir * reach), mask, any);
+    impl_->world.rayTest(cb.from, cb.to, cb);
+    if (!cb.hit.collider) return false;
+    if (out) *out = cb.hit;
     return true;
 }
 

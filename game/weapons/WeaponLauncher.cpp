@@ -241,7 +241,8 @@ void WeaponLauncher::update() {
     if (Seeker) {
         for (const auto& tag : TargetTag) {
             float best = kFarAway;
-            for (SceneObject* o : scene().findAllWithTag(tag)) {
+            for (SceneObject* o : scene().objectsWithTag(tag)) {
+                if (!o->activeInHierarchy()) continue;
                 const float d = engine::math::distance(o->transform().position(), pos);
                 const float c = cosineTo(*o);
                 if (c >= AimDirection && d < best && d < DistanceLock && now > timetolockcount + TimeToLock) {
@@ -294,7 +295,8 @@ void WeaponLauncher::onGUI() {
     if (!Seeker) return;
     if (Target) drawMarker(*Target, TargetLockedTexture);
     for (const auto& tag : TargetTag) {
-        for (SceneObject* o : scene().findAllWithTag(tag)) {
+        for (SceneObject* o : scene().objectsWithTag(tag)) {
+            if (!o->activeInHierarchy()) continue;
             const float d = engine::math::distance(o->transform().position(), transform().position());
             if (inLockCone(*o, AimDirection - 0.1f) && d < DistanceLock) drawMarker(*o, TargetLockOnTexture);
         }

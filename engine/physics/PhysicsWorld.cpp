@@ -156,6 +156,63 @@ struct NearestRayHit : btCollisionWorld::RayResultCallback {
     }
 };
 
+// A ray through the broadphase's two trees, nearer boxes first, skipping every box that starts beyond the
+// nearest hit found so far. (Bullet's own ray test visits every box along the whole ray, so a line of sight
+// across a crowded field costs as much as the field is dense, even when the first box blocks it.)
+void rayTestNearestFirst(btDbvtBroadphase& bp, const btVector3& from, const btVector3& to,
+                         btCollisionWorld::RayResultCallback& cb) {
+    const btVector3 d = to - from;
+    btVector3 inv;
+    for (int k = 0; k < 3; ++k) inv[k] = d[k] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / d[k];
+    // Where the ray enters the box, as a fraction of the ray; above 1 when it misses.
+    auto entry = [&](const btDbvtVolume& v) -> btScalar {
+        btScalar t0 = 0, t1 = 1;
+        for (int k = 0; k < 3; ++k) {
+            btScalar a = (v.Mins()[k] - from[k]) * inv[k];
+            btScalar b = (v.Maxs()[k] - from[k]) * inv[k];
+            if (a > b) std::swap(a, b);
+            t0 = std::max(t0, a);
+            t1 = std::min(t1, b);
+            if (t0 > t1) return 2;
+        }
+        return t0;
+    };
+    struct Item {
+        const btDbvtNode* node;
+        btScalar t;
+    };
+    thread_local std::vector<Item> stack;
+    stack.clear();
+    for (const btDbvt& tree : bp.m_sets)
+        if (tree.m_root)
+            if (const btScalar t = entry(tree.m_root->volume); t <= 1) stack.push_back({tree.m_root, t});
+    if (stack.size() == 2 && stack[0].t < stack[1].t) std::swap(stack[0], stack[1]);
+    const btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
+    while (!stack.empty()) {
+        const Item it = stack.back();
+        stack.pop_back();
+        if (it.t >= cb.m_closestHitFraction) continue;
+        if (it.node->isleaf()) {
+            auto* proxy = static_cast<btBroadphaseProxy*>(it.node->data);
+            auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (!obj || !cb.needsCollision(proxy)) continue;
+            btCollisionWorld::rayTestSingle(fromT, toT, obj, obj->getCollisionShape(),
+                                            obj->getWorldTransform(), cb);
+            continue;
+        }
+        const btDbvtNode* a = it.node->childs[0];
+        const btDbvtNode* b = it.node->childs[1];
+        btScalar ta = entry(a->volume), tb = entry(b->volume);
+        if (ta > tb) {
+            std::swap(a, b);
+            std::swap(ta, tb);
+        }
+        // The nearer child is taken first.
+        if (tb < cb.m_closestHitFraction) stack.push_back({b, tb});
+        if (ta < cb.m_closestHitFraction) stack.push_back({a, ta});
+    }
+}
+
 struct ContactCollector : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* self;
     int layerMask;
@@ -677,6 +734,11 @@ void PhysicsWorld::step(float dt) {
     // Fast bodies: sweep the path of this step so that nothing thin is passed through unseen.
     std::map<std::pair<Collider*, Collider*>, Impl::Contact> swept;
     std::set<std::pair<Collider*, Collider*>> sweptTriggers;
+    float maxMove = 0;
+    for (RigidBody* b : I.bodies)
+        if (!b->isKinematic && b->impl()->inWorld)
+            maxMove = std::max(maxMove, glm::length(fromBt(b->impl()->rb->getWorldTransform().getOrigin()) -
+                                                    b->impl()->prevPos));
     for (RigidBody* b : I.bodies) {
         auto* bi = b->impl();
         if (!b->continuousCollision || b->isKinematic || bi->children.empty()) continue;
@@ -691,9 +753,64 @@ void PhysicsWorld::step(float dt) {
             return bodyOf(c) != b && !I.ignored.count(ordered(c, self)) &&
                    !Physics::layerCollisionIgnored(c->object().layer(), b->object().layer());
         };
-        const RaycastHit* nearest = nullptr;
+        // Another body that moved this step is not where it ended all along: the path is tested against
+        // it in its own motion (from a start shifted by its move), so a body close behind another in the
+        // same lane does not hit where the other one got to.
+        auto displacement = [](RigidBody* o) {
+            if (!o || !o->impl() || o->isKinematic || !o->impl()->inWorld) return Vec3(0);
+            return fromBt(o->impl()->rb->getWorldTransform().getOrigin()) - o->impl()->prevPos;
+        };
+        std::vector<RaycastHit> candidates;
         for (auto& [c, h] : hits.hits)
-            if (!c->isTrigger && reachable(c) && (!nearest || h.distance < nearest->distance)) nearest = &h;
+            if (!c->isTrigger && reachable(c) && glm::length(displacement(bodyOf(c))) <= 1e-4f)
+                candidates.push_back(h);
+        // Bodies that may have crossed the path: whatever the broadphase holds within the swept box
+        // grown by the longest move of this step.
+        std::vector<RigidBody*> movers;
+        if (maxMove > 1e-4f) {
+            btVector3 mn, mx;
+            bi->rb->getAabb(mn, mx);
+            mn.setMin(mn - toBt(d));
+            mx.setMax(mx - toBt(d));
+            const btVector3 grow(maxMove, maxMove, maxMove);
+            struct Near : btBroadphaseAabbCallback {
+                std::vector<RigidBody*>* out;
+                const btCollisionObject* self;
+                bool process(const btBroadphaseProxy* p) override {
+                    auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+                    if (o && o != self && static_cast<OwnerKind>(o->getUserIndex()) == OwnerKind::Body)
+                        out->push_back(static_cast<RigidBody*>(o->getUserPointer()));
+                    return true;
+                }
+            } nearby;
+            nearby.out = &movers;
+            nearby.self = bi->rb.get();
+            I.broadphase.aabbTest(mn - grow, mx + grow, nearby);
+            movers.erase(std::remove_if(movers.begin(), movers.end(),
+                                        [&](RigidBody* o) { return glm::length(displacement(o)) <= 1e-4f; }),
+                         movers.end());
+        }
+        for (RigidBody* other : movers) {
+            const Vec3 relFrom = from + displacement(other);
+            const float relLen = glm::length(to - relFrom);
+            if (relLen < 1e-4f) continue;
+            AllRayHits rel(toBt(relFrom), toBt(to), kAllLayers, false);
+            btRigidBody* orb = other->impl()->rb.get();
+            btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), rel.from),
+                                            btTransform(btQuaternion::getIdentity(), rel.to), orb,
+                                            orb->getCollisionShape(), orb->getWorldTransform(), rel);
+            for (auto& [c, h] : rel.hits) {
+                if (c->isTrigger || !reachable(c)) continue;
+                const float f = h.distance / relLen;  // when along the step they met
+                RaycastHit met = h;
+                met.point = from + d * f;
+                met.distance = len * f;
+                candidates.push_back(met);
+            }
+        }
+        const RaycastHit* nearest = nullptr;
+        for (const RaycastHit& h : candidates)
+            if (!nearest || h.distance < nearest->distance) nearest = &h;
         // Triggers before the stop point were passed through.
         for (auto& [c, h] : hits.hits)
             if (c->isTrigger && reachable(c) && (!nearest || h.distance < nearest->distance))
@@ -856,7 +973,7 @@ bool PhysicsWorld::nearest(const Vec3& origin, const Vec3& direction, float maxD
     const float reach = std::isfinite(maxDistance) ? maxDistance : 1e6f;
     const Vec3 dir = direction / dl;
     NearestRayHit cb(toBt(origin), toBt(origin + dir * reach), mask, any);
-    impl_->world.rayTest(cb.from, cb.to, cb);
+    rayTestNearestFirst(impl_->broadphase, cb.from, cb.to, cb);
     if (!cb.hit.collider) return false;
     if (out) *out = cb.hit;
     return true;

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/io/BuildPlan.h"
+#include "engine/io/JsonFile.h"
 
 namespace engine {
 
@@ -36,9 +37,29 @@ std::unique_ptr<Scene> SceneLoader::build(const std::string& sceneName, LoadErro
         return nullptr;
     }
     if (!file->problem.empty()) errors.addLine(file->problem);
-    const nlohmann::json& doc = file->doc;
-    const std::string& display = file->display;
+    return buildDocument(sceneName, file->doc, file->display, errors);
+}
 
+std::unique_ptr<Scene> SceneLoader::loadText(const std::string& text, const std::string& display) {
+    LoadErrors errors;
+    nlohmann::json doc;
+    std::unique_ptr<Scene> scene;
+    if (parseJson(text, display, doc, errors)) {
+        if (!doc.is_object()) {
+            errors.add(display, "", "expected an object");
+        } else {
+            const auto name = doc.find("name");
+            scene = buildDocument(name != doc.end() && name->is_string() ? name->get<std::string>() : display,
+                                  doc, display, errors);
+        }
+    }
+    lastErrors_ = errors.report();
+    if (!errors.empty()) return nullptr;
+    return scene;
+}
+
+std::unique_ptr<Scene> SceneLoader::buildDocument(const std::string& sceneName, const nlohmann::json& doc,
+                                                  const std::string& display, LoadErrors& errors) {
     auto scene = std::make_unique<Scene>(sceneName);
     scene->setTemplateSource(&templates_);
     try {

@@ -45,6 +45,9 @@ class SceneLoader {
     // null, with every problem logged, when anything is wrong. Its objects wake in the engine's next
     // creation step.
     std::unique_ptr<Scene> load(const std::string& sceneName);
+    // The same for the text of a scene file that is not in the content folder (the fuzzer, tools); its
+    // problems are named under `display` and kept in lastErrors().
+    std::unique_ptr<Scene> loadText(const std::string& text, const std::string& display);
     // Loads every scene and checks every template; the problems found (empty when all is sound).
     std::vector<std::string> validateAll();
     // The problems of the last load() (empty after a good one).
@@ -55,6 +58,8 @@ class SceneLoader {
 
   private:
     std::unique_ptr<Scene> build(const std::string& sceneName, LoadErrors& errors);
+    std::unique_ptr<Scene> buildDocument(const std::string& sceneName, const nlohmann::json& doc,
+                                         const std::string& display, LoadErrors& errors);
 
     Content content_;
     TemplateLibrary templates_;

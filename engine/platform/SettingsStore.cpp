@@ -465,12 +465,13 @@ void SettingsStore::salvageRows() {
             // The page after `last` does not read: start again further on, in growing steps.
             const sqlite3_int64 base = std::max<sqlite3_int64>(last, 0);
             bool resumed = false;
-            for (sqlite3_int64 step = 1; base < maxRowid && !resumed; step *= 2) {
+            for (sqlite3_int64 step = 1; base < maxRowid && !resumed;) {
                 const sqlite3_int64 probe = maxRowid - base > step ? base + step : maxRowid;
                 const sqlite3_int64 got = collectRowids(stmt, probe, rowids, &done);
                 resumed = done || got > probe;
                 from = got;
                 if (probe == maxRowid) break;
+                step = step > (maxRowid - base) / 2 ? maxRowid - base : step * 2;
             }
             if (!resumed || done) break;
         }

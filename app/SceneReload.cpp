@@ -43,8 +43,9 @@ void SceneReload::draw() const {
     GuiStyle text;
     float width = 0;
     for (const std::string& l : lines) width = std::max(width, Gui::measure(l, text).x);
-    const Rect panel{kMargin, kMargin, std::min(width + 2 * kPad, w - 2 * kMargin),
-                     float(lines.size()) * kLine + 2 * kPad};
+    // At the top, in the middle: the HUD keeps its corners.
+    const float panelW = std::min(width + 2 * kPad, w - 2 * kMargin);
+    const Rect panel{(w - panelW) * 0.5f, kMargin, panelW, float(lines.size()) * kLine + 2 * kPad};
     Gui::box(panel, last_.reloaded ? Vec4(0.05f, 0.2f, 0.08f, 0.85f) : Vec4(0.3f, 0.04f, 0.04f, 0.88f));
     for (std::size_t i = 0; i < lines.size(); ++i) {
         GuiStyle s = text;

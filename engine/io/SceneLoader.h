@@ -52,6 +52,8 @@ class SceneLoader {
     // built before keep the templates they were built with); when it does not, nothing changes and
     // lastErrors() has every problem.
     std::unique_ptr<Scene> reloadFromDisk(const std::string& sceneName);
+    // Frees the readings that reloads replaced; only once no scene built before the last reload is left.
+    void releaseReplacedReadings() { retired_.clear(); }
     // Loads every scene and checks every template; the problems found (empty when all is sound).
     std::vector<std::string> validateAll();
     // The problems of the last load() (empty after a good one).

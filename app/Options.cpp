@@ -27,7 +27,7 @@ std::string usage() {
            "  --seed N              random seed (default 1)\n"
            "  --replay FILE         drive the input from an input script (JSON Lines)\n"
            "  --record FILE         write the input of this run as an input script\n"
-           "  --autoplay            accepted; not available in this build\n"
+           "  --autoplay            the pilot bot plays (menus and mission); ends after the outcome\n"
            "  --report FILE|-       write a JSON report at the end of the run ('-': stdout)\n"
            "  --watch PATH          report this object's state (repeatable)\n"
            "  --settings FILE       settings database to use instead of the user's\n"

@@ -27,7 +27,9 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/Model.h"
 #include "game/GameTypes.h"
+#include "game/bot/PilotBot.h"
 #include "game/core/GlobalEngine.h"
+#include "game/ui/Options.h"
 
 namespace {
 
@@ -81,6 +83,9 @@ int main(int argc, char** argv) {
         ~StoreRelease() { engine::Settings::setStore(nullptr); }
     } releaseStore;
 
+    // The player's options (bindings, touch layout, graphics, volumes), corrected where the file is bad.
+    game::Options::loadAll();
+
     // What the level select and the briefing would have set before the level loads.
     if (o.variant) game::GlobalEngine::currentScene = *o.variant;
     if (o.mission) engine::Settings::store().setInt("Levels", *o.mission);
@@ -110,7 +115,6 @@ int main(int argc, char** argv) {
     audioOptions.silent = o.headless;
     engine::AudioDevice audio(audioOptions);
 
-    if (o.autoplay) engine::Log::warning("--autoplay is not available in this build; the run takes no input");
     if (o.headless && !o.screenshotFile.empty()) engine::Log::warning("--screenshot needs a window; ignored");
 
     int status = kExitOk;
@@ -136,9 +140,14 @@ int main(int argc, char** argv) {
         }
 
         long scriptFrame = 0;
+        // --autoplay: the pilot bot plays through the same controls; without --frames the run ends a
+        // few seconds after the mission's outcome has settled.
+        std::optional<game::PilotBot> bot;
+        if (o.autoplay) bot.emplace();
         app::LoopHooks hooks;
         hooks.beforeFrame = [&] {
             if (script) script->apply(scriptFrame);
+            if (bot) bot->frame(engine);
             ++scriptFrame;
         };
         // F5 in a window reloads the running scene from disk, between two frames.
@@ -146,7 +155,7 @@ int main(int argc, char** argv) {
         hooks.afterFrame = [&] {
             if (recorder.isOpen()) recorder.recordFrame(scriptFrame - 1);
             if (!o.headless && engine::Input::keyReleased("F5")) reload.reload(engine);
-            return true;
+            return !(bot && o.frames < 0 && bot->finished());
         };
         hooks.drawOverGame = [&] { reload.draw(); };
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/SettingsStore.h"
 #include "engine/platform/TempDir.h"
 
 namespace {
@@ -326,6 +327,37 @@ TEST(AppTest, FlightTestSceneLoadsTheLevelTablesOfTheVariantAndMission) {
         EXPECT_EQ(j["mission"]["c_guideMissileCount"], c.guided);
         EXPECT_EQ(j["mission"]["enemyCount"], 41);
         EXPECT_EQ(j["errors"], nlohmann::json::array());
+    }
+}
+
+TEST(AppTest, AReboundFireKeyInTheSettingsFiresTheGunAndTheOldKeyNoLonger) {
+    rotor_test::TempDir dir;
+    {
+        auto store = engine::SettingsStore::open(dir.file("settings.db"));
+        ASSERT_TRUE(store);
+        store->setString("keys.gun", R"(["Space",""])");
+    }
+    // Variant 22 loads 1500 rounds; each run holds one key from the first frame.
+    const struct {
+        const char* key;
+        bool fires;
+    } cases[] = {{"Space", true}, {"J", false}, {"1", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        writeFile(dir.path() / "hold.jsonl",
+                  std::string("{\"frame\": 0, \"keysDown\": [\"") + c.key + "\"]}\n");
+        RunResult r =
+            run(dir, {"--headless", "--scene", "flight test", "--variant", "22", "--frames", "60", "--replay",
+                      dir.file("hold.jsonl"), "--settings", dir.file("settings.db"), "--report", "-"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        nlohmann::json j = nlohmann::json::parse(r.out, nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << r.out;
+        const int bullets = j["mission"]["c_bulletCount"];
+        if (c.fires)
+            EXPECT_LT(bullets, 1500);
+        else
+            EXPECT_EQ(bullets, 1500);
+        EXPECT_EQ(j["settings"]["keys.gun"], R"(["Space",""])");
     }
 }
 

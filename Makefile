@@ -4,7 +4,7 @@ BUILD := build/dev
 # Warnings are errors under CI (CI=true); `make test WERROR=ON` does the same locally.
 WERROR ?= $(if $(filter true,$(CI)),ON,OFF)
 
-.PHONY: all deps configure build run test bench sanitize fuzz clean format check-format
+.PHONY: all deps configure build run test bench sanitize fuzz package clean format check-format
 
 all: build
 
@@ -40,6 +40,13 @@ fuzz: deps
 
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# The .deb of a release build installed under /usr: build/package/rotorstorm_<version>_<arch>.deb.
+# `dpkg -x` it into a scratch folder to look inside; `sudo apt install ./build/package/rotorstorm_*.deb`
+# installs it.
+package: deps
+	@cmake --preset package -DROTOR_WERROR=$(WERROR) >/dev/null
+	@cmake --build build/package -j$(JOBS) --target package
 
 format: deps
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

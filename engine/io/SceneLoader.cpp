@@ -135,6 +135,8 @@ ReloadResult reloadRunningScene(Engine& engine, SceneLoader& loader) {
     // A scene that builds may still sit beside files that do not: say so too.
     r.problems = loader.content().indexErrors().report();
     engine.setScene(std::move(scene));
+    // The scene that ended was the last one built from the older readings.
+    loader.releaseReplacedReadings();
     r.reloaded = true;
     return r;
 }

@@ -55,6 +55,8 @@ class SceneLoader {
     // Builds a scene from the text of a scene file that is not in the content folder (the fuzzer, tools),
     // with the loader's templates; its problems are named under `display` and kept in lastErrors().
     std::unique_ptr<Scene> loadText(const std::string& text, const std::string& display);
+    // Frees the readings that reloads replaced; only once no scene built before the last reload is left.
+    void releaseReplacedReadings() { retired_.clear(); }
     // Loads every scene and checks every template; the problems found (empty when all is sound).
     std::vector<std::string> validateAll();
     // The problems of the last load() (empty after a good one).

@@ -27,7 +27,8 @@ class InputRecorder {
 
     // Reads this frame's input from engine::Input and writes a line when it differs from the last.
     void recordFrame(long frame);
-    void flush();
+    // Writes out what is buffered; false when anything recorded could not be written (a full disk).
+    bool flush();
     long linesWritten() const { return lines_; }
 
   private:

@@ -5,6 +5,7 @@
 #include <AL/alext.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/audio/AudioLog.h"
 #include "engine/audio/Voice.h"
@@ -120,9 +121,28 @@ void AudioDevice::resumeAll() {
     for (Voice* voice : voices_) voice->resumeForDevice();
 }
 
+namespace {
+AudioMix& mixState() {
+    static AudioMix m;
+    return m;
+}
+float unit(float v) {
+    return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f;
+}
+}  // namespace
+
+void AudioDevice::setMix(const AudioMix& mix) {
+    mixState() = {unit(mix.master), unit(mix.music), unit(mix.effects)};
+    if (AudioDevice* d = current()) d->setListenerVolume(d->listenerVolume_);
+}
+
+const AudioMix& AudioDevice::mix() {
+    return mixState();
+}
+
 void AudioDevice::setListenerVolume(float volume) {
     listenerVolume_ = std::max(0.0f, volume);
-    if (context_) alListenerf(AL_GAIN, listenerVolume_);
+    if (context_) alListenerf(AL_GAIN, listenerVolume_ * mixState().master);
 }
 
 void AudioDevice::setListener(const glm::vec3& position, const glm::vec3& forward, const glm::vec3& up) {
@@ -147,7 +167,7 @@ void AudioDevice::applyListener() {
     const ALfloat orientation[6] = {f.x, f.y, f.z, u.x, u.y, u.z};
     alListener3f(AL_POSITION, p.x, p.y, p.z);
     alListenerfv(AL_ORIENTATION, orientation);
-    alListenerf(AL_GAIN, listenerVolume_);
+    alListenerf(AL_GAIN, listenerVolume_ * mixState().master);
 }
 
 void AudioDevice::setDistanceModel(DistanceModel model) {
@@ -244,7 +264,7 @@ bool AudioDevice::playClipAtPoint(const ClipPtr& clip, const glm::vec3& position
     voice->setPosition(position);
     voice->setDistances(1.0f, 500.0f, 1.0f);
     voice->setLoop(false);
-    voice->setVolume(volume);
+    voice->setVolume(volume * mixState().effects);
     voice->setClip(clip);
     voice->play();
     return true;

@@ -27,8 +27,18 @@ struct AudioDeviceOptions {
     int poolSize = 16;         // voices for one-shots and clips played at a point
 };
 
+// The player's volumes, 0..1: master scales everything heard (on top of the listener volume), music the
+// sources marked as music, effects every other source and every clip played at a point.
+struct AudioMix {
+    float master = 1.0f, music = 1.0f, effects = 1.0f;
+};
+
 class AudioDevice {
   public:
+    // Process-wide; the current device applies a change at once, sources in their next frame step.
+    static void setMix(const AudioMix& mix);
+    static const AudioMix& mix();
+
     explicit AudioDevice(const AudioDeviceOptions& options = {});
     ~AudioDevice();
     AudioDevice(const AudioDevice&) = delete;

@@ -22,6 +22,7 @@ ENGINE_DEFINE_COMPONENT(AudioSource, t) {
     t.field("spatialBlend", &AudioSource::spatialBlend);
     t.field("minDistance", &AudioSource::minDistance);
     t.field("maxDistance", &AudioSource::maxDistance);
+    t.field("music", &AudioSource::music);
     t.message("Play", &AudioSource::Play);
     t.message("Pause", &AudioSource::Pause);
     t.message("Stop", &AudioSource::Stop);
@@ -39,7 +40,8 @@ void AudioSource::applyFields() {
     Voice& v = voice();
     if (v.clip() != clip) v.setClip(clip);
     if (v.loop() != loop) v.setLoop(loop);
-    const float gain = std::clamp(volume, 0.0f, 1.0f);
+    const AudioMix& mix = AudioDevice::mix();
+    const float gain = std::clamp(volume, 0.0f, 1.0f) * (music ? mix.music : mix.effects);
     if (v.volume() != gain) v.setVolume(gain);
     if (v.pitch() != pitch) v.setPitch(pitch);
     if (v.mute() != mute) v.setMute(mute);

@@ -29,6 +29,7 @@ class AudioSource : public Component {
     float spatialBlend = 0.0f;   // 0: heard as is (2D); 0.5 and more: placed in the world (3D)
     float minDistance = 1.0f;    // 3D: full volume up to here, then fading with distance
     float maxDistance = 500.0f;  // 3D: no further fading beyond here
+    bool music = false;          // scaled by the music volume of the player's mix, else by the effects one
 
     // Starts the clip from the beginning; a paused source resumes. Does nothing while the component
     // is switched off or its object is inactive.

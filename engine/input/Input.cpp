@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/input/Bindings.h"
 
 namespace engine {
 
@@ -28,6 +29,7 @@ enum class PointerOwner { None, Mouse, Finger };
 struct State {
     std::map<std::string, KeyState> keys;  // by lower-case name
     std::vector<std::string> released;
+    bool phoneBackReleased = false;  // the phone's back button is the back key whatever the bindings say
 
     Vec2 pointer{0}, pointerDownAt{0};
     bool pointerDown = false, pointerHeld = false, pointerUp = false;
@@ -291,6 +293,10 @@ bool Input::keyReleased(const std::string& name) {
     return k && k->released;
 }
 
+bool Input::backPressed() {
+    return st().phoneBackReleased || Bindings::released(Action::Back);
+}
+
 bool Input::keyHeld(const std::string& name) {
     const KeyState* k = findKey(name);
     return k && k->held;
@@ -348,6 +354,7 @@ void Input::beginFrame() {
     State& s = st();
     for (auto& [_, k] : s.keys) k.pressed = k.released = false;
     s.released.clear();
+    s.phoneBackReleased = false;
     s.pointerDown = s.pointerUp = false;
     std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
     for (Touch& t : s.touches) {
@@ -379,6 +386,7 @@ void Input::handleSdlEvent(const SDL_Event& e) {
             if (!e.key.repeat) injectKeyDown(sdlKeyName(e.key.keysym.sym));
             break;
         case SDL_KEYUP:
+            if (e.key.keysym.sym == SDLK_AC_BACK) s.phoneBackReleased = true;
             injectKeyUp(sdlKeyName(e.key.keysym.sym));
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -508,15 +516,7 @@ void Input::injectPadButton(PadButton b, bool down) {
     if (i < 0 || i >= kButtons) return;
     if (down && !s.padHeld[i]) s.padPressed[i] = true;
     if (!down && s.padHeld[i]) s.padReleased[i] = true;
-    const bool was = s.padHeld[i];
     s.padHeld[i] = down;
-    // Back and Start are the back key.
-    if ((b == PadButton::Back || b == PadButton::Start) && was != down) {
-        if (down)
-            injectKeyDown("Escape");
-        else
-            injectKeyUp("Escape");
-    }
 }
 
 ScriptedControls& Input::scripted() {

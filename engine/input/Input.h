@@ -9,8 +9,9 @@
 //
 // Screen points have their origin at the bottom left, in pixels of engine::Screen.
 // Key names: "Escape", "Space", "Return", "Left", "Right", "Up", "Down", "A".."Z", "0".."9"; other keys
-// keep SDL's name for them ("Tab", "F1", ...). The phone's back button reads as "Escape", and so do the
-// gamepad's Back and Start buttons: that is the back key. Names are matched without regard to case.
+// keep SDL's name for them ("Tab", "F1", ...). The phone's back button reads as "Escape". Which keys and
+// pad buttons are the back key (Escape, the pad's Back and Start by default) is the binding table's
+// (engine/input/Bindings.h). Names are matched without regard to case.
 #include <map>
 #include <string>
 #include <vector>
@@ -69,8 +70,9 @@ class Input {
     static bool keyPressed(const std::string& name);
     static bool keyReleased(const std::string& name);
     static bool keyHeld(const std::string& name);
-    // The back key (Escape, the phone's back button) was released in this frame.
-    static bool backPressed() { return keyReleased("Escape"); }
+    // A key or pad button bound to the back action (Escape, the phone's back button, the pad's Back and
+    // Start by default) was released in this frame.
+    static bool backPressed();
     // Every key released in this frame, in the order of release (names as listed above).
     static const std::vector<std::string>& keysReleased();
 

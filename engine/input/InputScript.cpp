@@ -1,5 +1,6 @@
 #include "engine/input/InputScript.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -81,6 +82,15 @@ std::string readLine(const json& j, InputScriptLine& line) {
                     return "\"keys\" must hold key names like \"Escape\"";
                 line.keys.push_back(k.get<std::string>());
             }
+        } else if (key == "keysDown") {
+            if (!v.is_array()) return "\"keysDown\" must be an array of key names";
+            std::vector<std::string> held;
+            for (const json& k : v) {
+                if (!k.is_string() || k.get<std::string>().empty())
+                    return "\"keysDown\" must hold key names like \"Space\"";
+                held.push_back(k.get<std::string>());
+            }
+            line.keysDown = std::move(held);
         } else if (key == "press") {
             if (!v.is_string() || v.get<std::string>().empty())
                 return "\"press\" must be the name or path of an object";
@@ -192,6 +202,18 @@ void InputScript::apply(long frame) {
         ScriptedControls& c = Input::scripted();
         for (const auto& [name, value] : line.axes) c.axes[name] = value;
         if (line.zones) c.zones = *line.zones;
+        if (line.keysDown) {
+            auto among = [](const std::vector<std::string>& list, const std::string& k) {
+                return std::any_of(list.begin(), list.end(), [&](const std::string& x) {
+                    return Input::keyName(x) == Input::keyName(k);
+                });
+            };
+            for (const std::string& k : keysHeld_)
+                if (!among(*line.keysDown, k)) Input::injectKeyUp(k);
+            for (const std::string& k : *line.keysDown)
+                if (!among(keysHeld_, k)) Input::injectKeyDown(k);
+            keysHeld_ = *line.keysDown;
+        }
         for (const std::string& k : line.keys) Input::injectKeyUp(k);
         if (line.pointerUp) Input::injectPointerUp(*line.pointerUp);
         if (at) {

@@ -8,6 +8,8 @@
 // - "axes": stick axes, kept until a later line changes them (only the axes named change).
 // - "zones": the touch-zone ids held from now on (replaces the held set; [] lets go of all).
 // - "keys": keys released in that frame (the back key is "Escape").
+// - "keysDown": the keys held down from now on (replaces the held set; [] lets go of all): a key held over
+//   frames, read through the player's bindings like a real keyboard ("keysDown": ["Space"]).
 // - "pointer": a press and release at a screen pixel (origin bottom left), through the real hit testing.
 // - "press": the same at the centre of the first shown object that matches this name or path; the line,
 //   and every line after it, waits until such an object is shown.
@@ -35,6 +37,7 @@ struct InputScriptLine {
     std::map<std::string, float> axes;
     std::optional<std::vector<int>> zones;
     std::vector<std::string> keys;
+    std::optional<std::vector<std::string>> keysDown;
     std::optional<std::string> press;
     std::optional<Vec2> pointer;
     std::optional<Vec2> pointerDown, pointerUp;
@@ -73,6 +76,7 @@ class InputScript {
   private:
     std::vector<InputScriptLine> lines_;
     std::size_t next_ = 0;
+    std::vector<std::string> keysHeld_;  // by the last "keysDown"
     long waitingSince_ = -1;
     bool warned_ = false;
 };

@@ -7,6 +7,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Time.h"
 #include "engine/gui/DefaultTextures.h"
+#include "engine/input/Bindings.h"
 #include "engine/input/Input.h"
 
 namespace engine {
@@ -32,26 +33,8 @@ namespace {
 
 constexpr int kForward = 0, kBackward = 1, kGun = 2, kRockets = 3, kGuided = 4;
 
-struct KeyBinding {
-    const char* key;
-    int zone;
-};
-constexpr KeyBinding kZoneKeys[] = {{"E", kForward}, {"Q", kBackward}, {"J", kGun},    {"1", kGun},
-                                    {"K", kRockets}, {"2", kRockets},  {"L", kGuided}, {"3", kGuided}};
-
-struct PadBinding {
-    PadButton button;
-    int zone;
-};
-constexpr PadBinding kZoneButtons[] = {
-    {PadButton::A, kForward}, {PadButton::B, kBackward}, {PadButton::X, kGuided}};
-
-bool keyDown(const char* k) {
-    return Input::keyHeld(k) || Input::keyPressed(k);
-}
-
-bool padDown(PadButton b) {
-    return Input::padHeld(b) || Input::padPressed(b);
+bool down(Action a) {
+    return Bindings::held(a);
 }
 
 // The stronger of two deflections of one axis.
@@ -69,27 +52,39 @@ bool TouchController::live() const {
     return enabled() && object().activeInHierarchy();
 }
 
+void TouchController::setPlayerLayout(const TouchLayout& l) {
+    playerLayout_ = l;
+    playerLayout_.size = std::isfinite(l.size) ? std::clamp(l.size, 0.75f, 1.5f) : 1.0f;
+    playerLayout_.opacity = std::isfinite(l.opacity) ? std::clamp(l.opacity, 0.0f, 1.0f) : 1.0f;
+}
+
 void TouchController::layout() {
+    const TouchLayout& player = playerLayout_;
     const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
     const float rw = referenceWidth > 0 ? referenceWidth : w, rh = referenceHeight > 0 ? referenceHeight : h;
-    const float s = std::min(w / rw, h / rh);
+    const float s = std::min(w / rw, h / rh) * player.size;
+    // Left-handed: the reference layout mirrored left to right, before it is placed.
+    auto mirror = [&](float x) { return player.leftHanded ? rw - x : x; };
     auto placeX = [&](float x, float centre) { return centre > rw * 0.5f ? w - (rw - x) * s : x * s; };
     auto placeY = [&](float y, float centre) { return centre > rh * 0.5f ? h - (rh - y) * s : y * s; };
 
     zones_.assign(zoneRects.size(), TouchZone{});
     for (std::size_t i = 0; i < zoneRects.size(); ++i) {
         const Vec4& r = zoneRects[i];
+        const float x = player.leftHanded ? rw - (r.x + r.z) : r.x;
         TouchZone& z = zones_[i];
         z.id_ = static_cast<int>(i);
-        z.rect_ = {placeX(r.x, r.x + r.z * 0.5f), placeY(r.y, r.y + r.w * 0.5f), r.z * s, r.w * s};
+        z.rect_ = {placeX(x, x + r.z * 0.5f), placeY(r.y, r.y + r.w * 0.5f), r.z * s, r.w * s};
     }
     rawHeld_.assign(zones_.size(), 0);
     rawTapped_.assign(zones_.size(), 0);
-    stickCentre_ = {placeX(stickCentre.x, stickCentre.x), placeY(stickCentre.y, stickCentre.y)};
+    const float stickX = mirror(stickCentre.x);
+    stickCentre_ = {placeX(stickX, stickX), placeY(stickCentre.y, stickCentre.y)};
     stickRadius_ = std::max(stickRadius * s, 1.0f);
     stickCatch_ = stickCatchRadius * s;
     laidOutW_ = Screen::width();
     laidOutH_ = Screen::height();
+    laidOutFor_ = player;
 }
 
 void TouchController::initialise() {
@@ -102,7 +97,8 @@ void TouchController::initialise() {
 void TouchController::poll() {
     if (polled_ == now()) return;
     polled_ = now();
-    if (laidOutW_ != Screen::width() || laidOutH_ != Screen::height() || zones_.size() != zoneRects.size())
+    if (laidOutW_ != Screen::width() || laidOutH_ != Screen::height() || zones_.size() != zoneRects.size() ||
+        !(laidOutFor_ == playerLayout_))
         layout();
     std::fill(rawHeld_.begin(), rawHeld_.end(), 0);
     std::fill(rawTapped_.begin(), rawTapped_.end(), 0);
@@ -146,27 +142,21 @@ void TouchController::poll() {
                 (tap ? rawTapped_[i] : rawHeld_[i]) = 1;
     }
 
-    // Keyboard.
-    for (const KeyBinding& b : kZoneKeys)
-        if (keyDown(b.key)) hold(b.zone);
-    const float kx =
-        (keyDown("D") || keyDown("Right") ? 1.0f : 0.0f) - (keyDown("A") || keyDown("Left") ? 1.0f : 0.0f);
-    const float ky =
-        (keyDown("W") || keyDown("Up") ? 1.0f : 0.0f) - (keyDown("S") || keyDown("Down") ? 1.0f : 0.0f);
+    // Keyboard and gamepad buttons, through the player's bindings; the pad's left stick is the stick.
+    Bindings::setTriggerThreshold(triggerThreshold);
+    constexpr std::pair<Action, int> kZoneActions[] = {{Action::Forward, kForward},
+                                                       {Action::Backward, kBackward},
+                                                       {Action::Gun, kGun},
+                                                       {Action::Rockets, kRockets},
+                                                       {Action::GuidedMissiles, kGuided}};
+    for (const auto& [action, zone] : kZoneActions)
+        if (down(action)) hold(zone);
+    const float kx = (down(Action::SteerRight) ? 1.0f : 0.0f) - (down(Action::SteerLeft) ? 1.0f : 0.0f);
+    const float ky = (down(Action::PitchUp) ? 1.0f : 0.0f) - (down(Action::PitchDown) ? 1.0f : 0.0f);
     rawAxes_ = {stronger(rawAxes_.x, kx), stronger(rawAxes_.y, ky)};
-
-    // Gamepad.
     Vec2 pad{Input::padAxis(PadAxis::LeftX), Input::padAxis(PadAxis::LeftY)};
     if (glm::length(pad) < padDeadZone) pad = Vec2(0);
-    pad.x = stronger(
-        pad.x, (padDown(PadButton::DPadRight) ? 1.0f : 0.0f) - (padDown(PadButton::DPadLeft) ? 1.0f : 0.0f));
-    pad.y = stronger(
-        pad.y, (padDown(PadButton::DPadUp) ? 1.0f : 0.0f) - (padDown(PadButton::DPadDown) ? 1.0f : 0.0f));
     rawAxes_ = {stronger(rawAxes_.x, pad.x), stronger(rawAxes_.y, pad.y)};
-    for (const PadBinding& b : kZoneButtons)
-        if (padDown(b.button)) hold(b.zone);
-    if (Input::padAxis(PadAxis::RightTrigger) >= triggerThreshold) hold(kGun);
-    if (Input::padAxis(PadAxis::LeftTrigger) >= triggerThreshold) hold(kRockets);
 
     // Input script.
     const ScriptedControls& sc = Input::scripted();
@@ -203,24 +193,29 @@ void TouchController::draw() {
     drawn_ = now();
     if (zones_.size() != zoneRects.size()) layout();
     Draw2D& d = Draw2D::current();
+    const float opacity = playerLayout_.opacity;
+    auto faded = [opacity](Vec4 c) { return Vec4(Vec3(c), c.a * opacity); };
+    const Vec4 fill = faded(colour), icon = faded(iconColour), pressed = faded(pressedColour),
+               edge = faded(outlineColour);
     const float h = static_cast<float>(Screen::height());
     auto topLeft = [h](const Rect& r) { return Rect{r.x, h - (r.y + r.h), r.w, r.h}; };
     auto outline = [&](const Rect& r) {
         const float t = 2;
-        d.rect({r.x - t, r.y - t, r.w + 2 * t, t}, outlineColour);
-        d.rect({r.x - t, r.y + r.h, r.w + 2 * t, t}, outlineColour);
-        d.rect({r.x - t, r.y, t, r.h}, outlineColour);
-        d.rect({r.x + r.w, r.y, t, r.h}, outlineColour);
+        d.rect({r.x - t, r.y - t, r.w + 2 * t, t}, edge);
+        d.rect({r.x - t, r.y + r.h, r.w + 2 * t, t}, edge);
+        d.rect({r.x - t, r.y, t, r.h}, edge);
+        d.rect({r.x + r.w, r.y, t, r.h}, edge);
     };
     for (const TouchZone& z : zones_) {
         const Rect r = topLeft(z.rect_);
         outline(r);
-        d.rect(r, z.pressed_ ? pressedColour : colour);
-        const std::string* icon = z.id_ < static_cast<int>(zoneIcons.size()) ? &zoneIcons[z.id_] : nullptr;
-        if (!icon || icon->empty()) continue;
-        if (auto tex = guiTexture(*icon)) {
+        d.rect(r, z.pressed_ ? pressed : fill);
+        const std::string* iconName =
+            z.id_ < static_cast<int>(zoneIcons.size()) ? &zoneIcons[z.id_] : nullptr;
+        if (!iconName || iconName->empty()) continue;
+        if (auto tex = guiTexture(*iconName)) {
             const float side = std::min(r.w, r.h) * 0.6f;
-            d.image(*tex, {r.x + (r.w - side) * 0.5f, r.y + (r.h - side) * 0.5f, side, side}, iconColour);
+            d.image(*tex, {r.x + (r.w - side) * 0.5f, r.y + (r.h - side) * 0.5f, side, side}, icon);
         }
     }
 
@@ -231,14 +226,14 @@ void TouchController::draw() {
     const float r = stickRadius_;
     const float o = r + 2;
     d.image(circle, topLeft({stickCentre_.x - o, stickCentre_.y - o, 2 * o, 2 * o}),
-            Vec4(Vec3(outlineColour), outlineColour.a * 0.6f));
-    d.image(circle, topLeft({stickCentre_.x - r, stickCentre_.y - r, 2 * r, 2 * r}), colour);
+            Vec4(Vec3(edge), edge.a * 0.6f));
+    d.image(circle, topLeft({stickCentre_.x - r, stickCentre_.y - r, 2 * r, 2 * r}), fill);
     const float k = r * 0.45f;
     const Vec2 knob = stickCentre_ + axes_ * r;
     const bool active = stickTouch_ >= 0 || axes_ != Vec2(0);
     const float ko = k + 2;
-    d.image(circle, topLeft({knob.x - ko, knob.y - ko, 2 * ko, 2 * ko}), outlineColour);
-    d.image(circle, topLeft({knob.x - k, knob.y - k, 2 * k, 2 * k}), active ? pressedColour : colour);
+    d.image(circle, topLeft({knob.x - ko, knob.y - ko, 2 * ko, 2 * ko}), edge);
+    d.image(circle, topLeft({knob.x - k, knob.y - k, 2 * k, 2 * k}), active ? pressed : fill);
 }
 
 const TouchZone& TouchController::zone(int id) const {

@@ -8,12 +8,17 @@
 // The same zones and axes are driven by (all at once; the strongest deflection of an axis wins):
 //   touches / the mouse     the stick catches a touch that goes down near it; a touch presses any zone
 //                           it is over (touches on the stick press no zone)
-//   keyboard                W / Up = Vertical +1, S / Down = -1, A / Left = Horizontal -1, D / Right = +1;
-//                           E forward, Q backward, J or 1 gun, K or 2 rockets, L or 3 guided missiles
-//   gamepad                 left stick or D-pad = the stick; A forward, B backward, right trigger gun,
-//                           left trigger rockets, X guided missiles (Back / Start are the back key)
+//   keyboard and gamepad    through the player's bindings (engine/input/Bindings.h); by default
+//                           W / Up = Vertical +1, S / Down = -1, A / Left = Horizontal -1, D / Right = +1;
+//                           E forward, Q backward, J or 1 gun, K or 2 rockets, L or 3 guided missiles;
+//                           the pad's D-pad steers, A forward, B backward, right trigger gun, left
+//                           trigger rockets, X guided missiles. The pad's left stick is always the stick.
 //   input script            its "axes" and "zones" (see engine/input/InputScript.h); its pointer presses
 //                           are for the widgets and on-screen textures and press no zone
+//
+// The player's layout (options screen) applies to every controller: left-handed mirrors the layout left to
+// right (the stick lower right, the fire zones lower left), the control size scales every control and its
+// distance to the corner it keeps, and the opacity scales the alpha of every colour drawn.
 //
 // Use: initialise() once (awake does it too), then each frame poll() (reads this frame's input) and
 // update() (advances zones and stick); draw() in the GUI pass. Each runs at most once per input frame,
@@ -29,6 +34,14 @@
 #include "engine/touch/TouchZone.h"
 
 namespace engine {
+
+// The player's choice of layout (see above).
+struct TouchLayout {
+    bool leftHanded = false;
+    float size = 1.0f;     // 0.75 .. 1.5
+    float opacity = 1.0f;  // 0 .. 1
+    bool operator==(const TouchLayout&) const = default;
+};
 
 class TouchController : public Component {
     ENGINE_COMPONENT(TouchController)
@@ -61,6 +74,10 @@ class TouchController : public Component {
     float padDeadZone = 0.2f;       // gamepad stick
     float triggerThreshold = 0.5f;  // gamepad trigger travel that presses its zone
 
+    // Controllers lay themselves out again in their next poll when it changes.
+    static void setPlayerLayout(const TouchLayout& l);
+    static const TouchLayout& playerLayout() { return playerLayout_; }
+
     void awake() override { initialise(); }
     void update() override;
 
@@ -91,6 +108,8 @@ class TouchController : public Component {
     float stickRadius_ = 0, stickCatch_ = 0;
     int stickTouch_ = -1;
     int laidOutW_ = -1, laidOutH_ = -1;
+    TouchLayout laidOutFor_;
+    static inline TouchLayout playerLayout_;
     struct Stamp {
         long input = -1, frame = -1;
         bool operator==(const Stamp&) const = default;

@@ -231,6 +231,9 @@ void AllGUI::awake() {
     instance = Ref<AllGUI>(this);
     auidoListen = Ref<SceneObject>(scene().find("Music Audio"));
     SceneObject* listener = auidoListen.get();
+    // Its source is the music: the options' music volume scales it, the effects volume the rest.
+    if (listener)
+        if (auto* music = listener->getComponent<engine::AudioSource>()) music->music = true;
 
     if (scene().name() == "main menu") {
         currentState = GS::MainMenu;

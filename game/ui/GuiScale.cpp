@@ -6,10 +6,15 @@
 #include "engine/core/Time.h"
 #include "engine/gui/GuiText.h"
 #include "engine/gui/GuiTexture.h"
+#include "game/ui/Options.h"
 
 namespace game {
 
 ENGINE_DEFINE_COMPONENT(GuiScale, t) {}
+
+float GuiScale::hudScale() {
+    return static_cast<float>(Options::get("hudScale")) / 100.0f;
+}
 
 void GuiScale::start() {
     const int width = engine::Screen::width();

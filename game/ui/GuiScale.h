@@ -13,6 +13,9 @@ class GuiScale : public engine::Component {
     static constexpr int kDesignWidth = 800;
     static constexpr int kDesignHeight = 480;
 
+    // The player's HUD scale (option "hudScale", 0.75..1.5): HUD drawing multiplies its sizes by it.
+    static float hudScale();
+
     void start() override;
     bool wantsUpdate() const override { return false; }
 };

@@ -53,6 +53,8 @@ RunResult run(const rotor_test::TempDir& dir, std::vector<std::string> args,
         if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(dir.path().c_str()) != 0)
             _exit(127);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // The user's data folder is the test's own: the runs never see the developer's files.
+        setenv("XDG_DATA_HOME", (dir.path() / "data").c_str(), 1);
         if (videoDriver) setenv("SDL_VIDEODRIVER", videoDriver, 1);
         execv(kProgram.c_str(), argv.data());
         _exit(127);
@@ -84,7 +86,7 @@ TEST(AppTest, CommandLineStatuses) {
     };
     const Case cases[] = {
         {{"--help"}, 0, "--headless", ""},
-        {{"--version"}, 0, "rotorstorm ", ""},
+        {{"--version"}, 0, "rotorstorm " ROTOR_VERSION "\n", ""},
         {{"--frobnicate"}, 2, "", "unknown option --frobnicate"},
         {{"--frames", "-3"}, 2, "", "--frames needs"},
         {{"--variant", "31"}, 2, "", "--variant needs a number from 1 to 30"},
@@ -177,6 +179,39 @@ TEST(AppTest, ReportReplacesBytesThatAreNotUtf8) {
     EXPECT_EQ(j["objects"]["Play\xef\xbf\xbd"
                            "er"],
               nlohmann::json({{"exists", false}}));
+}
+
+TEST(AppTest, ScenesInTheUsersContentFolderReplaceTheShippedOnes) {
+    rotor_test::TempDir dir;
+    writeFile(dir.path() / "data/rotorstorm/content/scenes/my_menu.json",
+              R"({"name": "main menu", "objects": [{"name": "Player Made"}]})");
+    const std::vector<std::string> common = {"--headless", "--frames",       "2",
+                                             "--settings", dir.file("s.db"), "--report",
+                                             "-",          "--watch",        "Player Made"};
+    struct Case {
+        const char* what;
+        std::vector<std::string> more;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"the shipped content and the user's data folder", {}, true},
+        {"a content folder of its own, without the user's",
+         {"--content", kContent, "--scene", "app basic"},
+         false},
+        {"a user folder named on the command line",
+         {"--content", kContent, "--scene", "main menu", "--user-content",
+          dir.file("data/rotorstorm/content")},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = common;
+        args.insert(args.end(), c.more.begin(), c.more.end());
+        RunResult r = run(dir, args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        nlohmann::json j = nlohmann::json::parse(r.out, nullptr, false);
+        EXPECT_EQ(j["objects"]["Player Made"]["exists"], c.replaced) << r.out;
+    }
 }
 
 TEST(AppTest, ReportHasTheDocumentedKeysAndWatchedObjects) {
@@ -332,6 +367,37 @@ TEST(AppTest, FlightTestSceneLoadsTheLevelTablesOfTheVariantAndMission) {
         EXPECT_EQ(j["mission"]["c_guideMissileCount"], c.guided);
         EXPECT_EQ(j["mission"]["enemyCount"], 41);
         EXPECT_EQ(j["errors"], nlohmann::json::array());
+    }
+}
+
+TEST(AppTest, AReboundFireKeyInTheSettingsFiresTheGunAndTheOldKeyNoLonger) {
+    rotor_test::TempDir dir;
+    {
+        auto store = engine::SettingsStore::open(dir.file("settings.db"));
+        ASSERT_TRUE(store);
+        store->setString("keys.gun", R"(["Space",""])");
+    }
+    // Variant 22 loads 1500 rounds; each run holds one key from the first frame.
+    const struct {
+        const char* key;
+        bool fires;
+    } cases[] = {{"Space", true}, {"J", false}, {"1", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        writeFile(dir.path() / "hold.jsonl",
+                  std::string("{\"frame\": 0, \"keysDown\": [\"") + c.key + "\"]}\n");
+        RunResult r =
+            run(dir, {"--headless", "--scene", "flight test", "--variant", "22", "--frames", "60", "--replay",
+                      dir.file("hold.jsonl"), "--settings", dir.file("settings.db"), "--report", "-"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        nlohmann::json j = nlohmann::json::parse(r.out, nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << r.out;
+        const int bullets = j["mission"]["c_bulletCount"];
+        if (c.fires)
+            EXPECT_LT(bullets, 1500);
+        else
+            EXPECT_EQ(bullets, 1500);
+        EXPECT_EQ(j["settings"]["keys.gun"], R"(["Space",""])");
     }
 }
 

@@ -35,6 +35,7 @@ class TouchControllerTest : public ::testing::Test {
         engine::Draw2D::setCurrent(&draw);
     }
     void TearDown() override {
+        engine::TouchController::setPlayerLayout({});
         engine::Draw2D::setCurrent(nullptr);
         engine::Screen::set(1280, 720);
     }
@@ -342,6 +343,64 @@ TEST_F(TouchControllerTest, LayoutScalesToTheScreenAndKeepsRightControlsAtTheRig
         EXPECT_EQ(w.ctrl->stickCentreOnScreen(), c.stick);
         EXPECT_FLOAT_EQ(w.ctrl->stickRadiusOnScreen(), c.radius);
     }
+}
+
+TEST_F(TouchControllerTest, LeftHandedAndSizedLayoutsPlaceTheControlsAndTouchesAnswerThere) {
+    const struct {
+        const char* name;
+        engine::TouchLayout layout;
+        engine::Rect gun, forward;
+        Vec2 stick;
+        float radius;
+    } cases[] = {
+        {"right-handed", {false, 1.0f, 1.0f}, {1110, 30, 140, 140}, {380, 150, 120, 110}, {190, 190}, 110},
+        {"left-handed", {true, 1.0f, 1.0f}, {30, 30, 140, 140}, {780, 150, 120, 110}, {1090, 190}, 110},
+        {"left-handed, 150 %", {true, 1.5f, 1.0f}, {45, 45, 210, 210}, {530, 225, 180, 165}, {995, 285}, 165},
+        {"75 %",
+         {false, 0.75f, 1.0f},
+         {1152.5f, 22.5f, 105, 105},
+         {285, 112.5f, 90, 82.5f},
+         {142.5f, 142.5f},
+         82.5f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::TouchController::setPlayerLayout(c.layout);
+        World w;
+        w.frame();
+        const auto expectRect = [](const engine::Rect& got, const engine::Rect& want) {
+            EXPECT_FLOAT_EQ(got.x, want.x);
+            EXPECT_FLOAT_EQ(got.y, want.y);
+            EXPECT_FLOAT_EQ(got.w, want.w);
+            EXPECT_FLOAT_EQ(got.h, want.h);
+        };
+        expectRect(w.ctrl->zone(2).screenRect(), c.gun);
+        expectRect(w.ctrl->zone(0).screenRect(), c.forward);
+        EXPECT_EQ(w.ctrl->stickCentreOnScreen(), c.stick);
+        EXPECT_FLOAT_EQ(w.ctrl->stickRadiusOnScreen(), c.radius);
+
+        // A finger at the gun's place fires; one beside the stick's centre steers right.
+        const Vec2 gunAt = c.gun.center();
+        const Vec2 stickAt = c.stick + Vec2(c.radius, 0);
+        w.input = [&](long) {
+            Input::handleSdlEvent(finger(SDL_FINGERDOWN, 1, gunAt));
+            Input::handleSdlEvent(finger(SDL_FINGERDOWN, 2, stickAt));
+        };
+        w.frame();
+        EXPECT_EQ(w.pressed(), std::vector<int>{2});
+        EXPECT_FLOAT_EQ(w.ctrl->axis("Horizontal"), 1.0f);
+        w.input = [&](long) {
+            Input::handleSdlEvent(finger(SDL_FINGERUP, 1, gunAt));
+            Input::handleSdlEvent(finger(SDL_FINGERUP, 2, stickAt));
+        };
+        w.frame();
+    }
+    // A change of layout is taken up by a live controller in its next frame.
+    World w;
+    w.frame();
+    engine::TouchController::setPlayerLayout({true, 1.0f, 1.0f});
+    w.frame();
+    EXPECT_EQ(w.ctrl->stickCentreOnScreen(), Vec2(1090, 190));
 }
 
 }  // namespace

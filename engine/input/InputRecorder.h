@@ -1,12 +1,12 @@
 #pragma once
 // Writes what the player did as an input script (--record), so that replaying it gives the same input.
 //
-// Call recordFrame(frame) once per frame after the frame ran. It writes one line for every frame in which
-// something changed: the stick axes and the pressed zones as the touch-control layer saw them (a tap
-// shorter than a frame is one frame of the zone held), the keys released, and the primary pointer's
-// presses: "pointer" for one that went down and up within a frame, "pointerDown" and "pointerUp" for one
-// held over frames (replayed down and up at those frames and spots, so widget buttons click in the same
-// frame).
+// Call recordFrame(frame) once per frame after the frame ran. It writes a line for the first frame and
+// one for every later frame in which something changed: the stick axes and the pressed zones as the
+// touch-control layer saw them (a tap shorter than a frame is one frame of the zone held), the keys released,
+// and the primary pointer's presses: "pointer" for one that went down and up within a frame, "pointerDown"
+// and "pointerUp" for one held over frames (replayed down and up at those frames and spots, so widget buttons
+// click in the same frame).
 #include <fstream>
 #include <memory>
 #include <ostream>

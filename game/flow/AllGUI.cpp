@@ -544,8 +544,9 @@ void AllGUI::PressedMenuPause() {
 }
 
 bool AllGUI::failedPanelAnswers() const {
-    // Not during the failure's wait, nor under the pause panel.
-    return currentState != GS::PreState && currentState != GS::Pause;
+    // Not during the failure's wait, nor under the pause panel or the mission-exit dialog (both can be
+    // opened over the panel the helicopter shows when it is shot down).
+    return currentState != GS::PreState && currentState != GS::Pause && !shown(exitpanel);
 }
 
 void AllGUI::PressedReplayLevelFailed() {

@@ -150,11 +150,18 @@ TEST_F(Outcome, OutcomeButtonsAnswerOnlyOnceTheScreenHasSettled) {
         EXPECT_EQ(loads.size(), 1u);
     }
 
-    // Shot down, the helicopter shows the failed panel itself, with no wait: its buttons answer at once.
+    // Shot down, the helicopter shows the failed panel itself, with no wait: its buttons answer at once,
+    // but not under the mission-exit dialog.
     {
         auto& shotDown = mission();
         shotDown.leevelfailed->setActive(true);
+        shotDown.exitpanel = ref(add("Exit Game1"));
         loads.clear();
+        shotDown.PressedReplayLevelFailed();
+        shotDown.PressedMenuLevelFailed();
+        frame();
+        EXPECT_TRUE(loads.empty());
+        shotDown.exitpanel->setActive(false);
         shotDown.PressedReplayLevelFailed();
         frame();
         EXPECT_EQ(loads, std::vector<std::string>{"Sea"});

@@ -38,6 +38,7 @@
 #include "game/ui/AdScript.h"
 #include "game/ui/FramesPerSecond.h"
 #include "game/ui/GuiScale.h"
+#include "game/ui/OptionsMenu.h"
 #include "game/weapons/BulletCS.h"
 #include "game/weapons/Crosshair.h"
 #include "game/weapons/LeaveBullets.h"
@@ -106,6 +107,7 @@ void registerGameComponents() {
     r.add(AdScript::staticType());
     r.add(FramesPerSecond::staticType());
     r.add(GuiScale::staticType());
+    r.add(OptionsMenu::staticType());
 }
 
 }  // namespace game

@@ -15,6 +15,9 @@ struct AppOptions {
     long frames = -1;            // --frames N: stop after N frames (-1: run until quit)
     std::uint64_t seed = 1;
     std::string replayFile, recordFile, reportFile, settingsFile, contentDir, screenshotFile;
+    // --user-content DIR: the player's folder of scenes and templates that take the place of the
+    // shipped ones. Without it, the one in the user's data folder, unless --content was given.
+    std::string userContentDir;
     std::vector<std::string> watch;
     int width = 1280, height = 720;
     bool fullscreen = false;

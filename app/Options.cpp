@@ -27,11 +27,14 @@ std::string usage() {
            "  --seed N              random seed (default 1)\n"
            "  --replay FILE         drive the input from an input script (JSON Lines)\n"
            "  --record FILE         write the input of this run as an input script\n"
-           "  --autoplay            accepted; not available in this build\n"
+           "  --autoplay            the pilot bot plays (menus and mission); ends after the outcome\n"
            "  --report FILE|-       write a JSON report at the end of the run ('-': stdout)\n"
            "  --watch PATH          report this object's state (repeatable)\n"
            "  --settings FILE       settings database to use instead of the user's\n"
            "  --content DIR         content folder (scenes, templates, models)\n"
+           "  --user-content DIR    scenes and templates that replace the content's own of the same name\n"
+           "                        (default: content/ in the user's data folder, unless --content is "
+           "given)\n"
            "  --width W --height H  window or screen size (default 1280x720)\n"
            "  --fullscreen          fullscreen window\n"
            "  --screenshot FILE     write the last frame as PNG (windowed runs)\n"
@@ -101,6 +104,8 @@ ParseResult parseOptions(const std::vector<std::string>& args, AppOptions& o) {
             if (!value(o.settingsFile)) return fail("--settings needs a file");
         } else if (a == "--content") {
             if (!value(o.contentDir)) return fail("--content needs a folder");
+        } else if (a == "--user-content") {
+            if (!value(o.userContentDir)) return fail("--user-content needs a folder");
         } else if (a == "--screenshot") {
             if (!value(o.screenshotFile)) return fail("--screenshot needs a file");
         } else {

@@ -101,6 +101,7 @@ int runWindowed(Engine& engine, const AppOptions& options, const LoopHooks& hook
         drawn = false;
         engine.frame(dt);
         if (drawn) {
+            if (hooks.drawOverGame) hooks.drawOverGame();
             BusyIndicator::draw();  // over everything, while a slow step (a scene load) runs
             renderer.endGui();
             renderer.endFrame();

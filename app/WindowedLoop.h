@@ -12,6 +12,8 @@ struct LoopHooks {
     std::function<void()> beforeFrame;
     // Called after every frame; return false to stop.
     std::function<bool()> afterFrame;
+    // Called in the GUI pass of every drawn frame, over everything the game drew.
+    std::function<void()> drawOverGame;
 };
 
 // Opens the window (offscreen when SDL_VIDEODRIVER=offscreen), runs frames until quit or the frame limit,

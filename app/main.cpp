@@ -10,6 +10,7 @@
 #include "app/AppOptions.h"
 #include "app/Options.h"
 #include "app/Report.h"
+#include "app/SceneReload.h"
 #include "app/WindowedLoop.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Engine.h"
@@ -26,6 +27,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/Model.h"
 #include "game/GameTypes.h"
+#include "game/bot/PilotBot.h"
 #include "game/core/GlobalEngine.h"
 #include "game/ui/Options.h"
 
@@ -113,14 +115,18 @@ int main(int argc, char** argv) {
     audioOptions.silent = o.headless;
     engine::AudioDevice audio(audioOptions);
 
-    if (o.autoplay) engine::Log::warning("--autoplay is not available in this build; the run takes no input");
     if (o.headless && !o.screenshotFile.empty()) engine::Log::warning("--screenshot needs a window; ignored");
 
     int status = kExitOk;
     long frames = 0;
     {
         // The loader outlives the engine: the scene's template copies come from it.
-        engine::SceneLoader loader(engine::Content::locate(o.contentDir));
+        // The user's own scenes and templates, when there are any, take the place of the shipped ones.
+        const std::string userContent = !o.userContentDir.empty() ? o.userContentDir
+                                        : o.contentDir.empty()    ? engine::DataPaths::userContentDir()
+                                                                  : std::string();
+        engine::SceneLoader loader(engine::Content::locate(o.contentDir), engine::Content::kMaxFileSize,
+                                   userContent);
         // Models come from the same content folder when it has its own.
         if (std::filesystem::is_directory(loader.content().root() / "models"))
             engine::ModelLibrary::instance().setDirectory((loader.content().root() / "models").string());
@@ -134,15 +140,24 @@ int main(int argc, char** argv) {
         }
 
         long scriptFrame = 0;
+        // --autoplay: the pilot bot plays through the same controls; without --frames the run ends a
+        // few seconds after the mission's outcome has settled.
+        std::optional<game::PilotBot> bot;
+        if (o.autoplay) bot.emplace();
         app::LoopHooks hooks;
         hooks.beforeFrame = [&] {
             if (script) script->apply(scriptFrame);
+            if (bot) bot->frame(engine);
             ++scriptFrame;
         };
+        // F5 in a window reloads the running scene from disk, between two frames.
+        app::SceneReload reload(loader);
         hooks.afterFrame = [&] {
             if (recorder.isOpen()) recorder.recordFrame(scriptFrame - 1);
-            return true;
+            if (!o.headless && engine::Input::keyReleased("F5")) reload.reload(engine);
+            return !(bot && o.frames < 0 && bot->finished());
         };
+        hooks.drawOverGame = [&] { reload.draw(); };
 
         if (o.headless) {
             runHeadless(engine, o, hooks, frames);

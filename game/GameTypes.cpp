@@ -19,6 +19,12 @@
 #include "game/damage/groundtrigger.h"
 #include "game/damage/waterparticletime.h"
 #include "game/damage/wwenemydead.h"
+#include "game/enemies/air/AIController.h"
+#include "game/enemies/air/DronePropellerRotate.h"
+#include "game/enemies/air/FlightSystem.h"
+#include "game/enemies/air/SetFlyF16_Carrier.h"
+#include "game/enemies/air/SetFlyFlag.h"
+#include "game/enemies/ground/GroundEnemies.h"
 #include "game/flow/AllGUI.h"
 #include "game/flow/HandlerChain.h"
 #include "game/flow/LevelButtonClicker.h"
@@ -39,6 +45,7 @@
 #include "game/ui/FramesPerSecond.h"
 #include "game/ui/GuiScale.h"
 #include "game/ui/OptionsMenu.h"
+#include "game/ui/Radar.h"
 #include "game/weapons/BulletCS.h"
 #include "game/weapons/Crosshair.h"
 #include "game/weapons/LeaveBullets.h"
@@ -103,11 +110,20 @@ void registerGameComponents() {
     r.add(groundtrigger::staticType());
     r.add(waterparticletime::staticType());
     r.add(wwenemydead::staticType());
+    // enemies: air
+    r.add(AIController::staticType());
+    r.add(DronePropellerRotate::staticType());
+    r.add(FlightSystem::staticType());
+    r.add(SetFlyF16_Carrier::staticType());
+    r.add(SetFlyFlag::staticType());
+    // ground and sea enemies
+    registerGroundEnemyComponents();
     // ui
     r.add(AdScript::staticType());
     r.add(FramesPerSecond::staticType());
     r.add(GuiScale::staticType());
     r.add(OptionsMenu::staticType());
+    r.add(Radar::staticType());
 }
 
 }  // namespace game

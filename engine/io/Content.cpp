@@ -13,6 +13,85 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+using json = nlohmann::json;
+
+// Reads a document only until its top-level "name" has been seen; nothing is kept but that name.
+class NameScanner final : public nlohmann::json_sax<json> {
+  public:
+    enum class Result { Found, NotAnObject, NoName, NameNotAString, Malformed };
+
+    bool null() override { return value(); }
+    bool boolean(bool) override { return value(); }
+    bool number_integer(number_integer_t) override { return value(); }
+    bool number_unsigned(number_unsigned_t) override { return value(); }
+    bool number_float(number_float_t, const string_t&) override { return value(); }
+    bool binary(binary_t&) override { return value(); }
+    bool string(string_t& s) override {
+        if (nameNext_) {
+            name_ = s;
+            result_ = s.empty() ? Result::NameNotAString : Result::Found;
+            return false;
+        }
+        return value();
+    }
+    bool start_object(std::size_t) override { return open(); }
+    bool start_array(std::size_t) override {
+        if (depth_ == 0) {
+            result_ = Result::NotAnObject;
+            return false;
+        }
+        return open();
+    }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+    bool key(string_t& k) override {
+        nameNext_ = depth_ == 1 && k == "name";
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const json::exception&) override {
+        result_ = Result::Malformed;
+        return false;
+    }
+
+    Result result() const { return result_; }
+    const std::string& name() const { return name_; }
+
+  private:
+    bool value() {
+        if (depth_ == 0) {
+            result_ = Result::NotAnObject;
+            return false;
+        }
+        if (nameNext_) {
+            result_ = Result::NameNotAString;
+            return false;
+        }
+        return true;
+    }
+    bool open() {
+        if (nameNext_) {
+            result_ = Result::NameNotAString;
+            return false;
+        }
+        ++depth_;
+        return true;
+    }
+    bool close() {
+        nameNext_ = false;
+        --depth_;
+        return true;
+    }
+
+    int depth_ = 0;
+    bool nameNext_ = false;
+    Result result_ = Result::NoName;
+    std::string name_;
+};
+
+}  // namespace
+
 fs::path Content::locate(const std::string& dir) {
     if (!dir.empty()) return fs::path(dir);
     std::error_code ec;
@@ -24,25 +103,38 @@ fs::path Content::locate(const std::string& dir) {
     return fs::path(ROTOR_SOURCE_CONTENT_DIR);
 }
 
-Content::Content(fs::path root, std::uintmax_t maxFileSize)
-    : root_(std::move(root)), maxFileSize_(maxFileSize) {
+Content::Content(fs::path root, std::uintmax_t maxFileSize, fs::path userRoot)
+    : root_(std::move(root)), userRoot_(std::move(userRoot)), maxFileSize_(maxFileSize) {
     std::error_code ec;
     if (!fs::is_directory(root_, ec)) {
         errors_.add(root_.string(), "", "content folder not found");
-        return;
+    } else {
+        indexFolder(root_ / "scenes", "scene", false, scenes_);
+        indexFolder(root_ / "templates", "template", false, templates_);
     }
-    indexFolder("scenes", "scene", scenes_);
-    indexFolder("templates", "template", templates_);
+    if (userRoot_.empty() || !fs::is_directory(userRoot_, ec)) return;
+    // The user's files are indexed on their own (two of them may claim one name), then replace the
+    // shipped files of their names.
+    for (auto [folder, kind, into] :
+         {std::tuple{"scenes", "scene", &scenes_}, std::tuple{"templates", "template", &templates_}}) {
+        std::map<std::string, File> user;
+        indexFolder(userRoot_ / folder, kind, true, user);
+        for (auto& [name, file] : user) (*into)[name] = std::move(file);
+    }
 }
 
 std::string Content::display(const fs::path& file) const {
+    if (!userRoot_.empty()) {
+        const fs::path rel = file.lexically_relative(userRoot_);
+        if (!rel.empty() && *rel.begin() != "..") return file.lexically_normal().string();
+    }
     const fs::path rel = file.lexically_relative(root_);
     if (rel.empty() || *rel.begin() == "..") return file.filename().generic_string();
     return rel == "." ? "content" : "content/" + rel.generic_string();
 }
 
-void Content::indexFolder(const std::string& folder, const char* kind, std::map<std::string, File>& into) {
-    const fs::path dir = root_ / folder;
+void Content::indexFolder(const fs::path& dir, const char* kind, bool user,
+                          std::map<std::string, File>& into) {
     std::error_code ec;
     // A content folder without templates (or scenes) simply has none.
     if (!fs::exists(dir, ec)) return;
@@ -56,21 +148,33 @@ void Content::indexFolder(const std::string& folder, const char* kind, std::map<
     }
     std::sort(files.begin(), files.end());  // the first file of a name is the same on every machine
 
+    std::string text;
     for (const fs::path& p : files) {
         File f;
         f.path = p;
         f.display = display(p);
-        if (!readJsonFile(p, f.display, maxFileSize_, f.doc, errors_)) continue;
-        if (!f.doc.is_object()) {
-            errors_.add(f.display, "", std::string("expected a ") + kind + " object");
-            continue;
+        f.fromUser = user;
+        if (!readTextFile(p, f.display, maxFileSize_, text, errors_)) continue;
+        NameScanner scan;
+        json::sax_parse(text, &scan);
+        switch (scan.result()) {
+            case NameScanner::Result::Found:
+                break;
+            case NameScanner::Result::NotAnObject:
+                errors_.add(f.display, "", std::string("expected a ") + kind + " object");
+                continue;
+            case NameScanner::Result::NoName:
+            case NameScanner::Result::NameNotAString:
+                errors_.add(f.display, "/name", std::string("expected the ") + kind + "'s name");
+                continue;
+            case NameScanner::Result::Malformed: {
+                // Broken before its name: the full parser says where.
+                json unused;
+                parseJson(text, f.display, unused, errors_);
+                continue;
+            }
         }
-        auto name = f.doc.find("name");
-        if (name == f.doc.end() || !name->is_string() || name->get<std::string>().empty()) {
-            errors_.add(f.display, "/name", std::string("expected the ") + kind + "'s name");
-            continue;
-        }
-        f.name = name->get<std::string>();
+        f.name = scan.name();
         auto it = into.find(f.name);
         if (it != into.end()) {
             const std::string message = std::string("duplicate ") + kind + " name \"" + f.name +
@@ -81,6 +185,17 @@ void Content::indexFolder(const std::string& folder, const char* kind, std::map<
         }
         into.emplace(f.name, std::move(f));
     }
+}
+
+const nlohmann::json* Content::document(const File& file, LoadErrors& errors) const {
+    if (!file.read) {
+        file.read = true;
+        json doc;
+        if (readJsonFile(file.path, file.display, maxFileSize_, doc, file.readErrors))
+            file.doc = std::move(doc);
+    }
+    errors.append(file.readErrors);
+    return file.doc ? &*file.doc : nullptr;
 }
 
 }  // namespace engine

@@ -143,8 +143,9 @@ bool parseJson(const std::string& text, const std::string& display, nlohmann::js
     return true;
 }
 
-bool readJsonFile(const std::filesystem::path& file, const std::string& display, std::uintmax_t maxBytes,
-                  nlohmann::json& out, LoadErrors& errors) {
+bool readTextFile(const std::filesystem::path& file, const std::string& display, std::uintmax_t maxBytes,
+                  std::string& text, LoadErrors& errors) {
+    text.clear();
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
         errors.add(display, "", "file not found");
@@ -165,7 +166,6 @@ bool readJsonFile(const std::filesystem::path& file, const std::string& display,
         return false;
     }
     // The file may have grown since its size was taken: stop one byte past the cap.
-    std::string text;
     text.reserve(static_cast<std::size_t>(size));
     std::vector<char> chunk(64 * 1024);
     while (in) {
@@ -176,7 +176,13 @@ bool readJsonFile(const std::filesystem::path& file, const std::string& display,
             return false;
         }
     }
-    return parseJson(text, display, out, errors);
+    return true;
+}
+
+bool readJsonFile(const std::filesystem::path& file, const std::string& display, std::uintmax_t maxBytes,
+                  nlohmann::json& out, LoadErrors& errors) {
+    std::string text;
+    return readTextFile(file, display, maxBytes, text, errors) && parseJson(text, display, out, errors);
 }
 
 }  // namespace engine

@@ -14,6 +14,10 @@ namespace engine {
 // Parses `text`; false (and errors added under `display`) when it is not valid JSON.
 bool parseJson(const std::string& text, const std::string& display, nlohmann::json& out, LoadErrors& errors);
 
+// Reads a file of at most maxBytes bytes into `text`; larger files are refused before reading.
+bool readTextFile(const std::filesystem::path& file, const std::string& display, std::uintmax_t maxBytes,
+                  std::string& text, LoadErrors& errors);
+
 // Reads and parses a file of at most maxBytes bytes; larger files are refused before reading.
 bool readJsonFile(const std::filesystem::path& file, const std::string& display, std::uintmax_t maxBytes,
                   nlohmann::json& out, LoadErrors& errors);

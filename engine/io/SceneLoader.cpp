@@ -6,18 +6,34 @@
 
 namespace engine {
 
-SceneLoader::SceneLoader(const std::filesystem::path& contentDir, std::uintmax_t maxFileSize)
-    : content_(contentDir, maxFileSize), templates_(content_) {
-    content_.indexErrors().log();
+SceneLoader::SceneLoader(const std::filesystem::path& contentDir, std::uintmax_t maxFileSize,
+                         const std::filesystem::path& userDir)
+    : reading_(std::make_unique<Reading>(contentDir, maxFileSize, userDir)) {
+    reading_->content.indexErrors().log();
 }
 
 std::unique_ptr<Scene> SceneLoader::load(const std::string& sceneName) {
+    return loadFrom(*reading_, sceneName);
+}
+
+std::unique_ptr<Scene> SceneLoader::reloadFromDisk(const std::string& sceneName) {
+    const Content& old = reading_->content;
+    auto fresh = std::make_unique<Reading>(old.root(), old.maxFileSize(), old.userRoot());
+    fresh->content.indexErrors().log();
+    auto scene = loadFrom(*fresh, sceneName);
+    if (!scene) return nullptr;
+    retired_.push_back(std::move(reading_));
+    reading_ = std::move(fresh);
+    return scene;
+}
+
+std::unique_ptr<Scene> SceneLoader::loadFrom(Reading& reading, const std::string& sceneName) {
     LoadErrors errors;
-    auto scene = build(sceneName, errors);
+    auto scene = build(reading, sceneName, errors);
     if (!errors.empty()) {
         errors.log();
         // The scene asked for may be one of the files that could not be read (logged when indexed).
-        if (!content_.scene(sceneName)) errors.append(content_.indexErrors());
+        if (!reading.content.scene(sceneName)) errors.append(reading.content.indexErrors());
         lastErrors_ = errors.report();
         return nullptr;
     }
@@ -25,26 +41,29 @@ std::unique_ptr<Scene> SceneLoader::load(const std::string& sceneName) {
     return scene;
 }
 
-std::unique_ptr<Scene> SceneLoader::build(const std::string& sceneName, LoadErrors& errors) {
-    const Content::File* file = content_.scene(sceneName);
+std::unique_ptr<Scene> SceneLoader::build(Reading& reading, const std::string& sceneName,
+                                          LoadErrors& errors) {
+    const Content& content = reading.content;
+    TemplateLibrary& templates = reading.templates;
+    const Content::File* file = content.scene(sceneName);
     if (!file) {
         std::string message = "no scene named \"" + sceneName + "\"";
-        if (!content_.indexErrors().empty())
-            message +=
-                str(" (", content_.indexErrors().count(), " content problems were logged at start-up)");
+        if (!content.indexErrors().empty())
+            message += str(" (", content.indexErrors().count(), " content problems were logged at start-up)");
         errors.add("content/scenes", "", message);
         return nullptr;
     }
     if (!file->problem.empty()) errors.addLine(file->problem);
-    const nlohmann::json& doc = file->doc;
+    const nlohmann::json* doc = content.document(*file, errors);
+    if (!doc) return nullptr;
     const std::string& display = file->display;
 
     auto scene = std::make_unique<Scene>(sceneName);
-    scene->setTemplateSource(&templates_);
+    scene->setTemplateSource(&templates);
     try {
         std::vector<io::ObjectPlan> roots;
-        io::Planner planner(templates_, errors);
-        for (auto& [key, value] : doc.items()) {
+        io::Planner planner(templates, errors);
+        for (auto& [key, value] : doc->items()) {
             if (key == "name") continue;
             if (key != "objects") {
                 errors.add(display, "/" + jsonPointerToken(key), "unknown key \"" + key + "\"");
@@ -59,7 +78,7 @@ std::unique_ptr<Scene> SceneLoader::build(const std::string& sceneName, LoadErro
                 planner.object(value[i], display, "/objects/" + std::to_string(i), roots[i]);
         }
         // Build even after planning problems: reading the field values finds the rest.
-        io::Builder builder(*scene, templates_, errors, io::BuildMode::Scene);
+        io::Builder builder(*scene, templates, errors, io::BuildMode::Scene);
         for (const auto& plan : roots) builder.build(plan, nullptr);
         builder.resolve();
     } catch (const nlohmann::json::exception& e) {
@@ -71,10 +90,29 @@ std::unique_ptr<Scene> SceneLoader::build(const std::string& sceneName, LoadErro
 
 std::vector<std::string> SceneLoader::validateAll() {
     LoadErrors errors;
-    errors.append(content_.indexErrors());
-    for (const auto& [name, file] : content_.scenes()) build(name, errors);
-    for (const auto& name : templates_.names()) errors.append(templates_.check(name));
+    errors.append(reading_->content.indexErrors());
+    for (const auto& [name, file] : reading_->content.scenes()) build(*reading_, name, errors);
+    for (const auto& name : reading_->templates.names()) errors.append(reading_->templates.check(name));
     return errors.report();
+}
+
+ReloadResult reloadRunningScene(Engine& engine, SceneLoader& loader) {
+    ReloadResult r;
+    const std::string name = engine.hasScene() ? engine.loadedSceneName() : std::string();
+    if (name.empty()) {
+        r.problems.push_back("no scene is running");
+        return r;
+    }
+    auto scene = loader.reloadFromDisk(name);
+    if (!scene) {
+        r.problems = loader.lastErrors();
+        return r;
+    }
+    // A scene that builds may still sit beside files that do not: say so too.
+    r.problems = loader.content().indexErrors().report();
+    engine.setScene(std::move(scene));
+    r.reloaded = true;
+    return r;
 }
 
 void installSceneLoader(Engine& engine, SceneLoader& loader) {

@@ -35,9 +35,11 @@ class Engine;
 
 class SceneLoader {
   public:
-    // Indexes the content folder; files that cannot be indexed are logged as errors.
+    // Indexes the content folder, and the user folder when given (its scenes and templates take the
+    // place of the shipped ones of the same name); files that cannot be indexed are logged as errors.
     explicit SceneLoader(const std::filesystem::path& contentDir,
-                         std::uintmax_t maxFileSize = Content::kMaxFileSize);
+                         std::uintmax_t maxFileSize = Content::kMaxFileSize,
+                         const std::filesystem::path& userDir = {});
     SceneLoader(const SceneLoader&) = delete;
     SceneLoader& operator=(const SceneLoader&) = delete;
 
@@ -45,21 +47,45 @@ class SceneLoader {
     // null, with every problem logged, when anything is wrong. Its objects wake in the engine's next
     // creation step.
     std::unique_ptr<Scene> load(const std::string& sceneName);
+    // Reads both folders again from disk (files added, changed or removed since) and builds `sceneName`
+    // from that reading. When it builds, the loader keeps the new reading for every later load (scenes
+    // built before keep the templates they were built with); when it does not, nothing changes and
+    // lastErrors() has every problem.
+    std::unique_ptr<Scene> reloadFromDisk(const std::string& sceneName);
     // Loads every scene and checks every template; the problems found (empty when all is sound).
     std::vector<std::string> validateAll();
     // The problems of the last load() (empty after a good one).
     const std::vector<std::string>& lastErrors() const { return lastErrors_; }
 
-    const Content& content() const { return content_; }
-    TemplateLibrary& templates() { return templates_; }
+    const Content& content() const { return reading_->content; }
+    TemplateLibrary& templates() { return reading_->templates; }
 
   private:
-    std::unique_ptr<Scene> build(const std::string& sceneName, LoadErrors& errors);
+    // One reading of the folders: the index and the templates planned from it.
+    struct Reading {
+        Reading(const std::filesystem::path& contentDir, std::uintmax_t maxFileSize,
+                const std::filesystem::path& userDir)
+            : content(contentDir, maxFileSize, userDir), templates(content) {}
+        Content content;
+        TemplateLibrary templates;
+    };
+    static std::unique_ptr<Scene> build(Reading& reading, const std::string& sceneName, LoadErrors& errors);
+    std::unique_ptr<Scene> loadFrom(Reading& reading, const std::string& sceneName);
 
-    Content content_;
-    TemplateLibrary templates_;
+    std::unique_ptr<Reading> reading_;
+    // Earlier readings, kept for the scenes that were built from them.
+    std::vector<std::unique_ptr<Reading>> retired_;
     std::vector<std::string> lastErrors_;
 };
+
+// What a reload of the running scene found.
+struct ReloadResult {
+    bool reloaded = false;              // the new scene runs; else the old one was kept
+    std::vector<std::string> problems;  // every problem found ("file: /json/pointer: message")
+};
+// Reloads the engine's running scene from disk through `loader` (see reloadFromDisk) and, when it
+// builds, makes it the running scene at once. Call it between frames.
+ReloadResult reloadRunningScene(Engine& engine, SceneLoader& loader);
 
 // Makes the engine's scene loads (requestLoad / loadNow) go through `loader`, which must outlive it.
 void installSceneLoader(Engine& engine, SceneLoader& loader);

@@ -10,7 +10,12 @@ TemplateLibrary::Entry* TemplateLibrary::prepare(const std::string& name) {
     if (!file) return nullptr;
     Entry& e = entries_[name];
     if (!file->problem.empty()) e.errors.addLine(file->problem);
-    const nlohmann::json& doc = file->doc;
+    const nlohmann::json* read = content_.document(*file, e.errors);
+    if (!read) {
+        e.state = State::Broken;
+        return &e;
+    }
+    const nlohmann::json& doc = *read;
     try {
         for (auto& [key, value] : doc.items()) {
             if (key != "name" && key != "root")

@@ -28,9 +28,8 @@ std::string homeDir() {
     return {};
 }
 
-}  // namespace
-
-std::string DataPaths::userDataDir(const std::string& app) {
+// The per-user folder of `app`, not created.
+std::filesystem::path dataDirOf(const std::string& app) {
     std::filesystem::path base;
     if (std::string xdg = absoluteEnv("XDG_DATA_HOME"); !xdg.empty()) {
         base = xdg;
@@ -41,10 +40,20 @@ std::string DataPaths::userDataDir(const std::string& app) {
         std::error_code ec;
         base = std::filesystem::current_path(ec);
     }
-    std::filesystem::path dir = base / app;
+    return base / app;
+}
+
+}  // namespace
+
+std::string DataPaths::userDataDir(const std::string& app) {
+    const std::filesystem::path dir = dataDirOf(app);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     return dir.string();
+}
+
+std::string DataPaths::userContentDir(const std::string& app) {
+    return (dataDirOf(app) / "content").string();
 }
 
 std::string DataPaths::defaultSettingsPath(const std::string& app) {

@@ -12,6 +12,10 @@ class DataPaths {
     // fails the path is still returned and the caller's open reports the problem.
     static std::string userDataDir(const std::string& app = "rotorstorm");
 
+    // userDataDir(app)/content: the player's own scenes/ and templates/, which take the place of the
+    // shipped ones of the same name. Only the path: nothing is created.
+    static std::string userContentDir(const std::string& app = "rotorstorm");
+
     // userDataDir(app)/settings.db
     static std::string defaultSettingsPath(const std::string& app = "rotorstorm");
 };

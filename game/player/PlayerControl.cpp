@@ -138,7 +138,9 @@ void PlayerControl::keepAltitude() {
 float PlayerControl::hitDamage(const std::string& name) {
     if (name == "bullet_enemy(Clone)" || name == "bullet_enemy air(Clone)")
         return static_cast<float>(GlobalGameState::BULLETPOWER);
-    if (name == "bullet_rocket enemy(Clone)") return static_cast<float>(GlobalGameState::MISSILEPOWER);
+    // The attack helicopters' guided missiles strike as hard as a rocket.
+    if (name == "bullet_rocket enemy(Clone)" || name == "bullet_guidemissile enemy(Clone)")
+        return static_cast<float>(GlobalGameState::MISSILEPOWER);
     return 0.0f;
 }
 

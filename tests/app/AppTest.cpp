@@ -53,6 +53,8 @@ RunResult run(const rotor_test::TempDir& dir, std::vector<std::string> args,
         if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(dir.path().c_str()) != 0)
             _exit(127);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // The user's data folder is the test's own: the runs never see the developer's files.
+        setenv("XDG_DATA_HOME", (dir.path() / "data").c_str(), 1);
         if (videoDriver) setenv("SDL_VIDEODRIVER", videoDriver, 1);
         execv(kProgram.c_str(), argv.data());
         _exit(127);
@@ -84,7 +86,7 @@ TEST(AppTest, CommandLineStatuses) {
     };
     const Case cases[] = {
         {{"--help"}, 0, "--headless", ""},
-        {{"--version"}, 0, "rotorstorm ", ""},
+        {{"--version"}, 0, "rotorstorm " ROTOR_VERSION "\n", ""},
         {{"--frobnicate"}, 2, "", "unknown option --frobnicate"},
         {{"--frames", "-3"}, 2, "", "--frames needs"},
         {{"--variant", "31"}, 2, "", "--variant needs a number from 1 to 30"},
@@ -139,6 +141,39 @@ TEST(AppTest, AnUnreadableInputScriptFails) {
     RunResult missing =
         run(dir, headless(dir, kContent, "app basic", {"--frames", "1", "--replay", dir.file("none")}));
     EXPECT_EQ(missing.status, 1);
+}
+
+TEST(AppTest, ScenesInTheUsersContentFolderReplaceTheShippedOnes) {
+    rotor_test::TempDir dir;
+    writeFile(dir.path() / "data/rotorstorm/content/scenes/my_menu.json",
+              R"({"name": "main menu", "objects": [{"name": "Player Made"}]})");
+    const std::vector<std::string> common = {"--headless", "--frames",       "2",
+                                             "--settings", dir.file("s.db"), "--report",
+                                             "-",          "--watch",        "Player Made"};
+    struct Case {
+        const char* what;
+        std::vector<std::string> more;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"the shipped content and the user's data folder", {}, true},
+        {"a content folder of its own, without the user's",
+         {"--content", kContent, "--scene", "app basic"},
+         false},
+        {"a user folder named on the command line",
+         {"--content", kContent, "--scene", "main menu", "--user-content",
+          dir.file("data/rotorstorm/content")},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = common;
+        args.insert(args.end(), c.more.begin(), c.more.end());
+        RunResult r = run(dir, args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        nlohmann::json j = nlohmann::json::parse(r.out, nullptr, false);
+        EXPECT_EQ(j["objects"]["Player Made"]["exists"], c.replaced) << r.out;
+    }
 }
 
 TEST(AppTest, ReportHasTheDocumentedKeysAndWatchedObjects) {

@@ -442,10 +442,12 @@ TEST_F(SceneLoaderTest, MalformedAndUnusableFilesAreNamedWithTheirProblem) {
 
 TEST_F(SceneLoaderTest, AnUnknownSceneNameAlsoListsTheFilesThatCouldNotBeRead) {
     ContentDir c;
-    c.write("scenes/broken.json", R"({"name": "flight test", "objects": [)");
+    // Broken before its name, so the index cannot tell which scene it was meant to be.
+    c.write("scenes/broken.json", R"({"objects": [)");
     engine::SceneLoader loader(c.path());
     EXPECT_EQ(loader.load("flight test"), nullptr);
-    EXPECT_TRUE(anyContains(loader.lastErrors(), "no scene named \"flight test\""))
+    EXPECT_TRUE(anyContains(loader.lastErrors(),
+                            "no scene named \"flight test\" (1 content problems were logged at start-up)"))
         << joined(loader.lastErrors());
     EXPECT_TRUE(anyContains(loader.lastErrors(), "content/scenes/broken.json: /objects/0: parse error"))
         << joined(loader.lastErrors());
@@ -512,6 +514,116 @@ TEST_F(SceneLoaderTest, ABrokenTemplateIsReportedAtItsOwnFileAndNoCopyIsMade) {
     EXPECT_EQ(engine.scene().instantiate("bad_t"), nullptr);
     EXPECT_TRUE(anyContains(logged, "content/templates/bad_t.json: /root/components/0/value"))
         << joined(logged);
+}
+
+// ---- reading on demand, the user folder, reloading ----
+
+TEST_F(SceneLoaderTest, IndexingReadsOnlyUpToTheNameAndTheRestIsReportedWhenTheFileIsUsed) {
+    ContentDir c;
+    c.write("scenes/late.json", R"({"name": "late", "objects": [{"name": "A",,}]})");
+    // The scene's name may come after its objects, whose own "name" keys are not the scene's.
+    c.write("scenes/after.json", R"({"objects": [{"name": "Inner", "children": [{"name": "Deeper"}]}],
+                                    "name": "after"})");
+    engine::SceneLoader loader(c.path());
+    EXPECT_TRUE(loader.content().indexErrors().empty()) << joined(loader.content().indexErrors().report());
+    EXPECT_TRUE(loader.content().scene("late"));
+    EXPECT_FALSE(loader.content().scene("Inner"));
+    EXPECT_FALSE(loader.content().scene("Deeper"));
+    auto after = loader.load("after");
+    ASSERT_TRUE(after) << joined(loader.lastErrors());
+    EXPECT_TRUE(after->find("Inner/Deeper"));
+    // Asked twice, a broken file says the same both times.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        EXPECT_EQ(loader.load("late"), nullptr);
+        EXPECT_TRUE(
+            anyContains(loader.lastErrors(), "content/scenes/late.json: /objects/0/name: parse error"))
+            << joined(loader.lastErrors());
+    }
+}
+
+TEST_F(SceneLoaderTest, TheUserFolderTakesThePlaceOfShippedScenesAndTemplatesOfTheSameName) {
+    ContentDir shipped, user;
+    shipped.write("templates/t.json",
+                  R"({"name": "t", "root": {"name": "T", "children": [{"name": "Ours"}]}})");
+    shipped.write("scenes/s.json", R"({"name": "s", "objects": [{"name": "Shipped"}, {"template": "t"}]})");
+    shipped.write("scenes/kept.json", R"({"name": "kept", "objects": [{"name": "Untouched"}]})");
+    user.write("templates/mine.json",
+               R"({"name": "t", "root": {"name": "T", "children": [{"name": "Theirs"}]}})");
+    user.write("scenes/my_s.json", R"({"name": "s", "objects": [{"name": "Mine"}, {"template": "t"}]})");
+    shipped.write("templates/plain.json", R"({"name": "plain", "root": {"name": "P"}})");
+    user.write("scenes/new.json", R"({"name": "new", "objects": [{"template": "plain"}]})");
+    user.write("scenes/broken.json",
+               R"({"name": "broken", "objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");
+    engine::SceneLoader loader(shipped.path(), engine::Content::kMaxFileSize, user.path());
+
+    auto s = loader.load("s");
+    ASSERT_TRUE(s) << joined(loader.lastErrors());
+    EXPECT_TRUE(s->find("Mine"));
+    EXPECT_FALSE(s->find("Shipped", true));
+    EXPECT_TRUE(s->find("t(Clone)/Theirs"));
+    EXPECT_FALSE(s->find("t(Clone)/Ours", true));
+    EXPECT_TRUE(loader.content().scene("s")->fromUser);
+    EXPECT_TRUE(loader.load("kept"));
+    EXPECT_TRUE(loader.load("new")) << joined(loader.lastErrors());  // a user scene using a shipped template
+
+    // The user's own file is named by where it is, so its maker can find it.
+    EXPECT_EQ(loader.load("broken"), nullptr);
+    const std::string where = (user.path() / "scenes/broken.json").lexically_normal().string();
+    EXPECT_TRUE(
+        anyContains(loader.lastErrors(), where + ": /objects/0/components/0/type: unknown component type"))
+        << joined(loader.lastErrors());
+}
+
+TEST_F(SceneLoaderTest, AReloadReadsChangedFilesAndKeepsTheRunningSceneWhenTheNewOneDoesNotLoad) {
+    ContentDir c;
+    c.write("templates/t.json", R"({"name": "t", "root": {"name": "T", "children": [{"name": "First"}]}})");
+    c.write("scenes/s.json", R"({"name": "s", "objects": [{"name": "Old"}, {"template": "t"}]})");
+    engine::Engine engine;
+    engine::SceneLoader loader(c.path());
+    engine::installSceneLoader(engine, loader);
+    ASSERT_TRUE(engine.loadNow("s"));
+    engine.frame(1.0f / 60);
+
+    // Changed scene and template files, read again.
+    c.write("scenes/s.json", R"({"name": "s", "objects": [{"name": "New"}, {"template": "t"}]})");
+    c.write("templates/t.json", R"({"name": "t", "root": {"name": "T", "children": [{"name": "Second"}]}})");
+    engine::ReloadResult good = engine::reloadRunningScene(engine, loader);
+    EXPECT_TRUE(good.reloaded) << joined(good.problems);
+    EXPECT_TRUE(good.problems.empty()) << joined(good.problems);
+    EXPECT_TRUE(engine.scene().find("New"));
+    EXPECT_FALSE(engine.scene().find("Old", true));
+    EXPECT_TRUE(engine.scene().find("t(Clone)/Second"));
+    engine.frame(1.0f / 60);
+    // Copies made at run time come from the new reading too.
+    ASSERT_TRUE(engine.scene().instantiate("t"));
+
+    // A broken change: every problem is listed and the running scene stays.
+    c.write("scenes/s.json", R"({"name": "s", "objects": [{"name": "Newer", "components": [{"type": "Nope"}]},
+                                                         {"template": "gone"}]})");
+    engine::ReloadResult bad = engine::reloadRunningScene(engine, loader);
+    EXPECT_FALSE(bad.reloaded);
+    EXPECT_TRUE(anyContains(bad.problems,
+                            "content/scenes/s.json: /objects/0/components/0/type: unknown component type"))
+        << joined(bad.problems);
+    EXPECT_TRUE(anyContains(bad.problems, "content/scenes/s.json: /objects/1/template"))
+        << joined(bad.problems);
+    EXPECT_TRUE(engine.scene().find("New"));
+    EXPECT_FALSE(engine.scene().find("Newer", true));
+    engine.frame(1.0f / 60);
+    EXPECT_TRUE(engine.scene().instantiate("t"));  // the kept scene still makes its copies
+
+    // A file that no longer parses, and one removed.
+    c.write("scenes/s.json", R"({"name": "s", "objects": [)");
+    bad = engine::reloadRunningScene(engine, loader);
+    EXPECT_FALSE(bad.reloaded);
+    EXPECT_TRUE(anyContains(bad.problems, "content/scenes/s.json: /objects/0: parse error"))
+        << joined(bad.problems);
+    std::filesystem::remove(c.path() / "scenes/s.json");
+    bad = engine::reloadRunningScene(engine, loader);
+    EXPECT_FALSE(bad.reloaded);
+    EXPECT_TRUE(anyContains(bad.problems, "no scene named \"s\"")) << joined(bad.problems);
+    EXPECT_TRUE(engine.scene().find("New"));
 }
 
 TEST(JsonFileTest, ParseErrorsCarryTheJsonPointerOfThePlaceReached) {

@@ -58,6 +58,7 @@ TEST(DataPaths, FollowsXdgDataHomeOnlyWhenAbsolute) {
         EXPECT_EQ(DataPaths::userDataDir(), c.expected);
         EXPECT_TRUE(fs::is_directory(c.expected));
         EXPECT_EQ(DataPaths::defaultSettingsPath(), c.expected + "/settings.db");
+        EXPECT_EQ(DataPaths::userContentDir(), c.expected + "/content");
     }
     ScopedEnv xdgEnv("XDG_DATA_HOME", xdg);
     EXPECT_EQ(DataPaths::userDataDir("other"), xdg + "/other");

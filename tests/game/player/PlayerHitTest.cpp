@@ -132,6 +132,7 @@ TEST_F(PlayerHitTest, EachContactCostsWhatItsProjectileIsWorthAndRefreshesTheHud
         {1000, "bullet_enemy(Clone)", 985, "98%", false, 0, 0, 1},
         {1000, "bullet_enemy air(Clone)", 985, "98%", false, 0, 0, 1},
         {1000, "bullet_rocket enemy(Clone)", 980, "98%", false, 0, 0, 2},
+        {1000, "bullet_guidemissile enemy(Clone)", 980, "98%", false, 0, 0, 2},  // an attack helicopter's
         {1000, "Terrain", 1000, "100%", false, 0, 0, 0},            // no loss, but the label is refreshed
         {1000, "bullet_enemy", 1000, "100%", false, 0, 0, 0},       // only copies of the template count
         {334, "bullet_enemy(Clone)", 319, "31%", true, 20, 40, 1},  // below a third

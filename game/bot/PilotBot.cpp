@@ -1,0 +1,357 @@
+#include "game/bot/PilotBot.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+#include "engine/render/Camera.h"
+#include "game/core/GlobalEngine.h"
+#include "game/core/GlobalGameState.h"
+#include "game/flow/AllGUI.h"
+#include "game/player/PlayerControl.h"
+#include "game/weapons/Crosshair.h"
+#include "game/weapons/WeaponLauncher.h"
+
+namespace game {
+
+namespace {
+
+using engine::Vec3;
+using GS = AllGUI::GameState;
+
+// The level buttons of the main menu (named like the level scenes) and the briefing's difficulties.
+constexpr std::array<const char*, 10> kMapButtons = {"Sea",       "Desert",     "ArabianCity", "Snow",
+                                                     "DarkOcean", "Sea 1",      "Desert 1",    "Sea 2",
+                                                     "Snow 1",    "DarkOcean 1"};
+constexpr std::array<const char*, 3> kDifficultyButtons = {"Easy", "Medium", "Hard"};
+// Frames between two presses, so a panel can react (and spring in) before the next one.
+constexpr int kPressInterval = 15;
+
+// Flight.
+constexpr float kCruiseAltitude = 85;     // high enough to clear the hills between targets
+constexpr float kEngageDistance = 330;    // horizontal distance at which the bot starts to aim
+constexpr float kRetargetSeconds = 1.0f;  // how often the nearest target is chosen again
+constexpr float kGiveUpSeconds = 45;      // a target that has lived this long under attack is left...
+constexpr float kSkipSeconds = 30;        // ...for this long
+constexpr float kTurnPenalty = 0.9f;      // units of distance a degree of turning is worth when choosing
+// Breaking away: when the health is below kEvadeHealth of full and the last kDamageWindow seconds cost
+// more than kEvadeDamage of full health, fly away from the target for kEvadeSeconds.
+constexpr float kEvadeHealth = 0.45f;
+constexpr float kEvadeDamage = 0.06f;
+constexpr float kDamageWindow = 3;
+constexpr float kEvadeSeconds = 3;
+
+float wrap180(float deg) {
+    deg = std::fmod(deg + 180.0f, 360.0f);
+    if (deg < 0) deg += 360.0f;
+    return deg - 180.0f;
+}
+
+float headingOf(const Vec3& v) {
+    return std::atan2(v.x, v.z) * engine::math::kRad2Deg;
+}
+
+float horizontal(const Vec3& v) {
+    return std::sqrt(v.x * v.x + v.z * v.z);
+}
+
+float clamp1(float v) {
+    return std::clamp(v, -1.0f, 1.0f);
+}
+
+// Where on an enemy to aim: a little above its origin, which sits at its base.
+float aimHeight(EnemyKind k) {
+    switch (k) {
+        case EnemyKind::Aircraft:
+            return 0;
+        case EnemyKind::Ship:
+            return 2;
+        case EnemyKind::Soldier:
+            return 0.9f;
+        default:
+            return 1.2f;
+    }
+}
+
+// The stand-off band (horizontal distance) the bot keeps from a target while it fires.
+struct Band {
+    float nearest, farthest;
+};
+Band standOff(EnemyKind k) {
+    switch (k) {
+        case EnemyKind::Aircraft:
+            return {70, 170};
+        case EnemyKind::Soldier:
+            return {95, 170};
+        default:
+            return {100, 200};
+    }
+}
+
+}  // namespace
+
+bool PilotBot::tap(const std::string& nameOrPath) {
+    if (pressCooldown_ > 0) return false;
+    const auto at = engine::InputScript::resolvePress(nameOrPath);
+    if (!at) return false;
+    engine::Input::injectTap(*at, true);
+    pressCooldown_ = kPressInterval;
+    return true;
+}
+
+void PilotBot::apply(const Controls& c) {
+    engine::ScriptedControls& s = engine::Input::scripted();
+    s.axes["Horizontal"] = c.horizontal;
+    s.axes["Vertical"] = c.vertical;
+    s.zones = c.zones;
+}
+
+void PilotBot::frame(engine::Engine& engine) {
+    if (pressCooldown_ > 0) --pressCooldown_;
+    if (!engine.hasScene()) return;
+    engine::Scene& scene = engine.scene();
+    if (scene.name() == "main menu")
+        menu(scene);
+    else
+        mission(scene);
+}
+
+void PilotBot::menu(engine::Scene&) {
+    apply({});
+    settled_ = false;
+    tail_ = 0;
+    if (tap("Accept")) return;  // the privacy policy, while it is shown
+    AllGUI* screens = AllGUI::live();
+    if (!screens) return;
+    // The highest unlocked variant: its map and its difficulty.
+    const int variant = std::clamp(GlobalEngine::maxLevel, 1, 30);
+    switch (screens->currentState) {
+        case GS::MainMenu:
+            tap("Play");
+            break;
+        case GS::LevelSelect:
+            tap(kMapButtons[static_cast<std::size_t>((variant - 1) / 3)]);
+            break;
+        case GS::MissionBriefing:
+            tap(kDifficultyButtons[static_cast<std::size_t>((variant - 1) % 3)]);
+            break;
+        default:
+            break;
+    }
+}
+
+void PilotBot::findMissionObjects(engine::Scene& scene) {
+    missionAnchor_ = scene.roots().empty() ? nullptr : scene.roots().front();
+    player_ = scene.find("Player");
+    pilot_ = player_ ? player_->getComponent<PlayerControl>() : nullptr;
+    crosshair_ = player_ ? player_->getComponent<Crosshair>() : nullptr;
+    guided_ = pilot_ ? pilot_->gm_WeaponLauncher.get() : nullptr;
+    camera_ = engine::Camera::mainOf(scene);
+    sawPlayer_ = static_cast<bool>(pilot_);
+    target_.reset();
+    skipped_.clear();
+    enemies_.invalidate();
+    pitchTrim_ = 0;
+    retargetAt_ = targetSince_ = 0;
+    evadeUntil_ = -1;
+    lastHealth_ = -1;
+    damageInWindow_ = 0;
+    settled_ = finished_ = false;
+    tail_ = 0;
+}
+
+void PilotBot::mission(engine::Scene& scene) {
+    AllGUI* screens = AllGUI::live();
+    if (!screens || &screens->scene() != &scene) {  // the loading scene, or a scene without screens
+        apply({});
+        return;
+    }
+    if (!missionAnchor_) findMissionObjects(scene);
+
+    const GS state = screens->currentState;
+    const bool shotDown = sawPlayer_ && !pilot_;
+    if (state == GS::Complete || state == GS::Fail || shotDown) settled_ = true;
+    if (settled_ || state == GS::PreState) {
+        apply({});
+        if (settled_) {
+            tail_ += engine::Time::unscaledDeltaTime();
+            if (tail_ >= kTailSeconds) finished_ = true;
+        }
+        return;
+    }
+    if (state != GS::InGame) {
+        apply({});
+        return;
+    }
+    if (engine::Time::timeScale() == 0) {  // frozen behind the opening panel
+        apply({});
+        tap("Start");
+        return;
+    }
+    if (!pilot_) {
+        apply({});
+        return;
+    }
+    apply(fly(scene));
+}
+
+const CountedEnemy* PilotBot::chooseTarget(const Vec3& from, float heading) {
+    const float now = engine::Time::time();
+    std::erase_if(skipped_, [&](const Skipped& s) { return !s.object || s.until <= now; });
+    const CountedEnemy* best = nullptr;
+    const CountedEnemy* current = nullptr;
+    float bestScore = 0, currentScore = 0;
+    for (const CountedEnemy& e : enemies_.list()) {
+        if (!e.object || !e.life || !CountedEnemies::alive(*e.life)) continue;
+        const bool skipped = std::any_of(skipped_.begin(), skipped_.end(),
+                                         [&](const Skipped& s) { return s.object.get() == e.object.get(); });
+        if (skipped) continue;
+        const Vec3 d = e.position() - from;
+        const float turn = std::abs(wrap180(headingOf(d) - heading));
+        const float score = glm::length(d) + kTurnPenalty * turn;
+        if (!best || score < bestScore) {
+            best = &e;
+            bestScore = score;
+        }
+        if (e.object.get() == target_.get()) {
+            current = &e;
+            currentScore = score;
+        }
+    }
+    // Keep the current target unless another is clearly nearer: no dithering between two.
+    if (current && best != current && bestScore > currentScore * 0.7f) return current;
+    return best;
+}
+
+int PilotBot::chooseWeapon(const CountedEnemy& target, float distance) const {
+    const bool bullets = GlobalGameState::c_bulletCount > 0;
+    const bool rockets = GlobalGameState::c_missileCount > 0;
+    const bool guided = GlobalGameState::c_guideMissileCount > 0;
+    switch (target.kind) {
+        case EnemyKind::Aircraft:
+            if (guided && guided_ && guided_->Target && distance < guided_->DistanceLock)
+                return GlobalGameState::ZONE_GUIDEMISSILE;
+            return bullets ? GlobalGameState::ZONE_BULLET : GlobalGameState::ZONE_MISSILE;
+        case EnemyKind::Ship:
+        case EnemyKind::Gun:
+            return rockets ? GlobalGameState::ZONE_MISSILE : GlobalGameState::ZONE_BULLET;
+        default:
+            return bullets ? GlobalGameState::ZONE_BULLET : GlobalGameState::ZONE_MISSILE;
+    }
+}
+
+PilotBot::Controls PilotBot::fly(engine::Scene& scene) {
+    Controls out;
+    const float now = engine::Time::time();
+    const float dt = engine::Time::deltaTime();
+    const engine::Transform& body = player_->transform();
+    const Vec3 pos = body.position();
+    const float heading = headingOf(body.forward());
+
+    // Fire taken: how much health the last few seconds cost.
+    const float health = GlobalGameState::myhealth;
+    if (now - damageWindowStart_ > kDamageWindow) {
+        damageWindowStart_ = now;
+        damageInWindow_ = 0;
+    }
+    if (lastHealth_ >= 0 && health < lastHealth_) damageInWindow_ += lastHealth_ - health;
+    lastHealth_ = health;
+
+    enemies_.refresh(scene);
+    const CountedEnemy* target = nullptr;
+    for (const CountedEnemy& e : enemies_.list())
+        if (e.object && e.object.get() == target_.get() && e.life && CountedEnemies::alive(*e.life))
+            target = &e;
+    if (!target || now >= retargetAt_) {
+        const CountedEnemy* chosen = chooseTarget(pos, heading);
+        if (chosen && (!target || chosen->object.get() != target->object.get())) {
+            targetSince_ = now;
+            pitchTrim_ = 0;
+        }
+        target = chosen;
+        target_ = target ? target->object.get() : nullptr;
+        retargetAt_ = now + kRetargetSeconds;
+    }
+    if (target && now - targetSince_ > kGiveUpSeconds) {
+        skipped_.push_back({target->object, now + kSkipSeconds});
+        target_.reset();
+        retargetAt_ = now;
+    }
+    if (!target) {
+        // Nothing left to find: hold level flight where we are.
+        out.vertical = clamp1((pos.y - kCruiseAltitude) * 0.02f);
+        return out;
+    }
+
+    const Vec3 aimAt = target->position() + Vec3(0, aimHeight(target->kind), 0);
+    const Vec3 to = aimAt - pos;
+    const float dh = horizontal(to);
+    const float yawError = wrap180(headingOf(to) - heading);
+    const float maxHealth = GlobalGameState::maxHealth;
+
+    if (evadeUntil_ < now && health < maxHealth * kEvadeHealth &&
+        damageInWindow_ > maxHealth * kEvadeDamage) {
+        evadeUntil_ = now + kEvadeSeconds;
+        evadeHeading_ = headingOf(to) + 180.0f;
+        damageInWindow_ = 0;
+    }
+    if (now < evadeUntil_) {
+        // Break away: turn off the line of fire, climb, and run.
+        out.horizontal = clamp1(wrap180(evadeHeading_ - heading) / 15.0f);
+        out.vertical = -0.35f;
+        out.zones.push_back(GlobalGameState::ZONE_FORWARD);
+        return out;
+    }
+
+    if (dh > kEngageDistance || std::abs(yawError) > 70) {
+        // Transit: turn toward the target and fly level at cruise height.
+        out.horizontal = clamp1(yawError / 15.0f);
+        out.vertical = clamp1((pos.y - kCruiseAltitude) * 0.02f) * 0.4f;
+        if (std::abs(yawError) < 60 || dh > kEngageDistance)
+            out.zones.push_back(GlobalGameState::ZONE_FORWARD);
+        return out;
+    }
+
+    // Attack: the nose follows the geometry, and the crosshair's error on screen trims it.
+    const float depression = std::atan2(pos.y - aimAt.y, dh) * engine::math::kRad2Deg;
+    float ex = 0, ey = 0;
+    bool onScreen = false;
+    if (camera_ && crosshair_) {
+        const Vec3 sp = camera_->worldToScreenPoint(aimAt);
+        const engine::Vec2 aim = crosshair_->AimPoint();
+        const float w = static_cast<float>(std::max(1, engine::Screen::width()));
+        const float h = static_cast<float>(std::max(1, engine::Screen::height()));
+        onScreen = sp.z > 0;
+        ex = (sp.x - aim.x) / w;
+        ey = (sp.y - aim.y) / h;
+    }
+    if (onScreen && std::abs(yawError) < 25) {
+        out.horizontal = clamp1(ex * 5.0f);
+        pitchTrim_ = std::clamp(pitchTrim_ - ey * 60.0f * 0.8f * dt, -25.0f, 25.0f);
+    } else {
+        out.horizontal = clamp1(yawError / 15.0f);
+    }
+    const float maxTilt = pilot_->maxTilt > 0 ? pilot_->maxTilt : 50.0f;
+    out.vertical = clamp1((depression + pitchTrim_) / maxTilt);
+
+    const Band band = standOff(target->kind);
+    if (dh > band.farthest)
+        out.zones.push_back(GlobalGameState::ZONE_FORWARD);
+    else if (dh < band.nearest)
+        out.zones.push_back(GlobalGameState::ZONE_BACKWARD);
+
+    // Fire when the crosshair lies on the target (a target's size seen from here, with a margin).
+    const float distance = glm::length(to);
+    const float tolerance = std::clamp(6.0f / std::max(distance, 1.0f), 0.012f, 0.08f);
+    if (onScreen && std::abs(ex) < tolerance && std::abs(ey) < tolerance && dh < band.farthest + 40)
+        out.zones.push_back(chooseWeapon(*target, distance));
+    return out;
+}
+
+}  // namespace game

@@ -1,0 +1,95 @@
+#pragma once
+// The pilot bot (--autoplay): plays the game through the controls a player has.
+//
+// In the menus it presses what a player would, through the real hit testing: the privacy acceptance
+// when it is shown, play, then the map and the difficulty of the highest unlocked variant. In a mission
+// it presses the opening panel's start and then flies with the touch-control layer's stick axes and
+// zones only: it picks the nearest counted enemy, flies to it within the altitude band, turns until the
+// crosshair's aim point lies on it, fires the weapon that suits it (gun for soldiers and trucks, rockets
+// for ships and guns, guided missiles for aircraft once the rack has locked on) and breaks away for a
+// while when it takes heavy fire with its health low. It reads the scene (positions, the main camera,
+// the crosshair, the mission's health and ammunition counters) and never moves anything itself nor calls
+// into the enemies or the mission state.
+//
+// frame() runs at the input step of every frame, after the devices and any input script. The bot draws
+// no random numbers, so a run is as repeatable as the game's --seed makes it.
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/math/Math.h"
+#include "game/bot/CountedEnemies.h"
+
+namespace engine {
+class Camera;
+class Engine;
+class Scene;
+class SceneObject;
+}  // namespace engine
+
+namespace game {
+
+class Crosshair;
+class PlayerControl;
+class WeaponLauncher;
+
+class PilotBot {
+  public:
+    // Seconds of real time the run goes on once the outcome has settled (the outcome screens freeze
+    // the game clock, so this counts frame time).
+    static constexpr float kTailSeconds = 3.0f;
+
+    // What the bot asks of the controls in one frame.
+    struct Controls {
+        float horizontal = 0, vertical = 0;
+        std::vector<int> zones;
+    };
+
+    void frame(engine::Engine& engine);
+
+    // The outcome has settled and kTailSeconds have passed since: the run may end.
+    bool finished() const { return finished_; }
+    // The mission's outcome has settled (cleared, failed, or shot down).
+    bool settled() const { return settled_; }
+
+  private:
+    void menu(engine::Scene& scene);
+    void mission(engine::Scene& scene);
+    void findMissionObjects(engine::Scene& scene);
+    Controls fly(engine::Scene& scene);
+    const CountedEnemy* chooseTarget(const engine::Vec3& from, float heading);
+    int chooseWeapon(const CountedEnemy& target, float distance) const;
+    bool tap(const std::string& nameOrPath);
+    static void apply(const Controls& c);
+
+    CountedEnemies enemies_;
+    engine::Ref<engine::SceneObject> player_;
+    engine::Ref<PlayerControl> pilot_;
+    engine::Ref<Crosshair> crosshair_;
+    engine::Ref<engine::Camera> camera_;
+    engine::Ref<WeaponLauncher> guided_;
+    engine::Ref<engine::SceneObject> target_;
+    engine::Ref<engine::SceneObject> missionAnchor_;  // a root of the mission scene being played
+    bool sawPlayer_ = false;
+
+    // Steering memory.
+    float pitchTrim_ = 0;     // learnt offset of the stick's pitch from the geometric estimate
+    float retargetAt_ = 0;    // game time of the next target choice
+    float targetSince_ = 0;   // game time the current target was chosen
+    float evadeUntil_ = -1;   // game time the break-away ends
+    float evadeHeading_ = 0;  // heading flown while breaking away
+    float lastHealth_ = -1;
+    float damageWindowStart_ = 0;
+    float damageInWindow_ = 0;
+    struct Skipped {
+        engine::Ref<engine::SceneObject> object;
+        float until;
+    };
+    std::vector<Skipped> skipped_;  // targets given up on for a while (no progress on them)
+
+    int pressCooldown_ = 0;
+    bool settled_ = false, finished_ = false;
+    float tail_ = 0;
+};
+
+}  // namespace game

@@ -4,7 +4,7 @@ BUILD := build/dev
 # Warnings are errors under CI (CI=true); `make test WERROR=ON` does the same locally.
 WERROR ?= $(if $(filter true,$(CI)),ON,OFF)
 
-.PHONY: all deps configure build run test bench sanitize fuzz package clean format check-format
+.PHONY: all deps configure build run test bench bot sanitize fuzz package clean format check-format
 
 all: build
 
@@ -22,6 +22,10 @@ run: build
 
 test: build
 	@scripts/run-tests $(BUILD)
+
+# The pilot bot on all 30 level variants, in parallel: a table and "cleared N of 30".
+bot: build
+	@scripts/bot --build $(BUILD) --jobs $(JOBS)
 
 # The tests under AddressSanitizer and UBSan. Leak reports are off: Mesa's GL driver keeps allocations
 # to the end of the process in the render tests.

@@ -46,6 +46,8 @@
 #include "game/ui/AdScript.h"
 #include "game/ui/FramesPerSecond.h"
 #include "game/ui/GuiScale.h"
+#include "game/ui/OptionsHud.h"
+#include "game/ui/OptionsMenu.h"
 #include "game/ui/Radar.h"
 #include "game/weapons/BulletCS.h"
 #include "game/weapons/Crosshair.h"
@@ -125,6 +127,8 @@ void registerGameComponents() {
     r.add(AdScript::staticType());
     r.add(FramesPerSecond::staticType());
     r.add(GuiScale::staticType());
+    r.add(OptionsHud::staticType());
+    r.add(OptionsMenu::staticType());
     r.add(Radar::staticType());
 }
 

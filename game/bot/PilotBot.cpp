@@ -305,12 +305,12 @@ bool PilotBot::clearShot(const CountedEnemy& target, const Vec3& aimAt, int weap
     auto onTarget = [&](const engine::RaycastHit& h, float near) {
         return target.object->isAncestorOf(*h.object) || glm::length(h.point - aimAt) < near;
     };
-    // A locked guided missile finds its own way and the gun may spray a little; rockets and unlocked
-    // missiles need the crosshair on the target, or close to it for the burst.
+    // A locked guided missile finds its own way and the gun may spray a little at trucks; other gun
+    // shots, rockets and unlocked missiles need the crosshair on the target, or close to it for a burst.
     const bool homing = weapon == GlobalGameState::ZONE_GUIDEMISSILE && guided_ && guided_->Target;
     const float near = weapon == GlobalGameState::ZONE_BULLET ? 4.0f : 6.0f;
-    if (!homing && weapon != GlobalGameState::ZONE_BULLET && (!first || !onTarget(*first, near)))
-        return false;
+    const bool spray = weapon == GlobalGameState::ZONE_BULLET && target.kind == EnemyKind::Truck;
+    if (!homing && !spray && (!first || !onTarget(*first, near))) return false;
     // And from the helicopter's guns to there, nothing in the way.
     const Vec3 from = player_->transform().position();
     const Vec3 toPoint = (first && onTarget(*first, near) ? first->point : aimAt) - from;

@@ -16,6 +16,7 @@
 #include "game/flow/FlowActions.h"
 #include "game/flow/StoreLinks.h"
 #include "game/ui/AdScript.h"
+#include "game/ui/OptionsMenu.h"
 
 namespace game {
 
@@ -270,7 +271,8 @@ void AllGUI::applyLockImages() {
 }
 
 void AllGUI::update() {
-    if (!engine::Input::backPressed()) return;
+    // An open options screen takes the back key for itself (it closes back to the screen under it).
+    if (!engine::Input::backPressed() || OptionsMenu::ownsBack()) return;
     switch (currentState) {
         case GS::MainMenu:
             currentState = GS::Exit;

@@ -183,14 +183,13 @@ TEST(AppTest, ReportReplacesBytesThatAreNotUtf8) {
 
 TEST(AppTest, ScenesInTheUsersContentFolderReplaceTheShippedOnes) {
     rotor_test::TempDir dir;
-    writeFile(dir.path() / "data/rotorstorm/content/scenes/my_menu.json",
-              R"({"name": "main menu", "objects": [{"name": "Player Made"}]})");
-    const std::vector<std::string> common = {"--headless", "--frames",       "2",
-                                             "--settings", dir.file("s.db"), "--report",
-                                             "-",          "--watch",        "Player Made"};
+    const fs::path user = dir.path() / "data/rotorstorm/content";
+    writeFile(user / "scenes/my_menu.json", R"({"name": "main menu", "objects": [{"name": "Player Made"}]})");
+    writeFile(user / "scenes/my_basic.json",
+              R"({"name": "app basic", "objects": [{"name": "Player Made"}]})");
     struct Case {
         const char* what;
-        std::vector<std::string> more;
+        std::vector<std::string> args;
         bool replaced;
     };
     const Case cases[] = {
@@ -199,14 +198,14 @@ TEST(AppTest, ScenesInTheUsersContentFolderReplaceTheShippedOnes) {
          {"--content", kContent, "--scene", "app basic"},
          false},
         {"a user folder named on the command line",
-         {"--content", kContent, "--scene", "main menu", "--user-content",
-          dir.file("data/rotorstorm/content")},
+         {"--content", kContent, "--scene", "app basic", "--user-content", user.string()},
          true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<std::string> args = common;
-        args.insert(args.end(), c.more.begin(), c.more.end());
+        std::vector<std::string> args = {"--headless", "--frames", "2",       "--settings", dir.file("s.db"),
+                                         "--report",   "-",        "--watch", "Player Made"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
         RunResult r = run(dir, args);
         ASSERT_EQ(r.status, 0) << r.err;
         nlohmann::json j = nlohmann::json::parse(r.out, nullptr, false);

@@ -22,6 +22,8 @@
 #include "game/enemies/air/AIController.h"
 #include "game/enemies/air/DronePropellerRotate.h"
 #include "game/enemies/air/FlightSystem.h"
+#include "game/enemies/air/HelicopterBehaviour.h"
+#include "game/enemies/air/HelicopterBehaviourF.h"
 #include "game/enemies/air/SetFlyF16_Carrier.h"
 #include "game/enemies/air/SetFlyFlag.h"
 #include "game/enemies/ground/GroundEnemies.h"
@@ -115,6 +117,8 @@ void registerGameComponents() {
     r.add(AIController::staticType());
     r.add(DronePropellerRotate::staticType());
     r.add(FlightSystem::staticType());
+    r.add(HelicopterBehaviour::staticType());
+    r.add(HelicopterBehaviourF::staticType());
     r.add(SetFlyF16_Carrier::staticType());
     r.add(SetFlyFlag::staticType());
     // ground and sea enemies

@@ -31,6 +31,11 @@ void Scene::clear() {
     }
     objects_.clear();
     roots_.clear();
+    byName_.clear();
+    byTag_.clear();
+    byLayer_.clear();
+    byType_.clear();
+    moved_.clear();
     behaviours_.clear();
     pendingAwake_.clear();
     pendingStart_.clear();
@@ -46,35 +51,141 @@ void Scene::clear() {
 SceneObject& Scene::create(const std::string& name, SceneObject* parent) {
     objects_.push_back(std::make_unique<SceneObject>(*this, name));
     SceneObject* o = objects_.back().get();
-    if (parent) {
-        o->parent_ = parent;
-        parent->children_.push_back(o);
-    } else {
-        roots_.push_back(o);
-    }
+    attach(o, parent);
+    indexAdd(*o);
     return *o;
 }
 
+void Scene::attach(SceneObject* o, SceneObject* parent) {
+    SceneObject::structureChanged();
+    o->parent_ = parent;
+    auto& list = parent ? parent->children_ : roots_;
+    o->siblingIndex_ = list.size();
+    list.push_back(o);
+}
+
+void Scene::detach(SceneObject* o) {
+    SceneObject::structureChanged();
+    auto& list = o->parent_ ? o->parent_->children_ : roots_;
+    std::size_t i = o->siblingIndex_;
+    if (i >= list.size() || list[i] != o)
+        i = std::size_t(std::find(list.begin(), list.end(), o) - list.begin());
+    if (i < list.size()) {
+        list.erase(list.begin() + long(i));
+        for (std::size_t k = i; k < list.size(); ++k) list[k]->siblingIndex_ = k;
+    }
+    o->parent_ = nullptr;
+}
+
 void Scene::addRoot(SceneObject* o) {
-    roots_.push_back(o);
+    attach(o, nullptr);
 }
 void Scene::removeRoot(SceneObject* o) {
-    roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end());
+    if (!o->parent_) detach(o);
 }
 
-namespace {
-void visit(SceneObject& o, const std::function<void(SceneObject&)>& fn, bool includeInactive) {
-    if (!o.alive()) return;
-    if (!includeInactive && !o.activeSelf()) return;
-    fn(o);
-    const auto kids = o.children();
-    for (SceneObject* ch : kids) visit(*ch, fn, includeInactive);
+bool Scene::precedes(const SceneObject& a, const SceneObject& b) const {
+    if (&a == &b) return false;
+    auto depth = [](const SceneObject* o) {
+        int d = 0;
+        for (; o->parent_; o = o->parent_) ++d;
+        return d;
+    };
+    const SceneObject* x = &a;
+    const SceneObject* y = &b;
+    int dx = depth(x), dy = depth(y);
+    while (dx > dy) {
+        x = x->parent_;
+        --dx;
+        if (x == y) return false;  // b is an ancestor of a
+    }
+    while (dy > dx) {
+        y = y->parent_;
+        --dy;
+        if (x == y) return true;  // a is an ancestor of b
+    }
+    while (x->parent_ != y->parent_) {
+        x = x->parent_;
+        y = y->parent_;
+    }
+    return x->siblingIndex_ < y->siblingIndex_;
 }
-}  // namespace
+
+void Scene::indexInsert(Bucket& b, SceneObject* o) {
+    // New objects mostly come last in scene order.
+    if (b.empty() || precedes(*b.back(), *o)) {
+        b.push_back(o);
+        return;
+    }
+    auto at = std::upper_bound(b.begin(), b.end(), o, [this](const SceneObject* x, const SceneObject* y) {
+        return precedes(*x, *y);
+    });
+    b.insert(at, o);
+}
+
+void Scene::indexErase(Bucket& b, SceneObject* o) {
+    for (std::size_t i = b.size(); i-- > 0;)
+        if (b[i] == o) {
+            b.erase(b.begin() + long(i));
+            return;
+        }
+}
+
+void Scene::indexAdd(SceneObject& o) {
+    indexInsert(byName_[o.name_], &o);
+    if (o.tag_ != "Untagged") indexInsert(byTag_[o.tag_], &o);
+    if (o.layer_ != 0) indexInsert(byLayer_[o.layer_], &o);
+}
+
+void Scene::indexRemove(SceneObject& o) {
+    auto drop = [&](auto& map, const auto& key) {
+        auto it = map.find(key);
+        if (it == map.end()) return;
+        indexErase(it->second, &o);
+        if (it->second.empty()) map.erase(it);
+    };
+    drop(byName_, o.name_);
+    if (o.tag_ != "Untagged") drop(byTag_, o.tag_);
+    if (o.layer_ != 0) drop(byLayer_, o.layer_);
+}
+
+void Scene::objectRenamed(SceneObject& o, const std::string& before) {
+    if (auto it = byName_.find(before); it != byName_.end()) {
+        indexErase(it->second, &o);
+        if (it->second.empty()) byName_.erase(it);
+    }
+    indexInsert(byName_[o.name_], &o);
+}
+
+void Scene::objectRetagged(SceneObject& o, const std::string& before) {
+    if (before != "Untagged")
+        if (auto it = byTag_.find(before); it != byTag_.end()) {
+            indexErase(it->second, &o);
+            if (it->second.empty()) byTag_.erase(it);
+        }
+    if (o.tag_ != "Untagged") indexInsert(byTag_[o.tag_], &o);
+}
+
+void Scene::objectLayerChanged(SceneObject& o, int before) {
+    if (before != 0)
+        if (auto it = byLayer_.find(before); it != byLayer_.end()) {
+            indexErase(it->second, &o);
+            if (it->second.empty()) byLayer_.erase(it);
+        }
+    if (o.layer_ != 0) indexInsert(byLayer_[o.layer_], &o);
+}
+
+void Scene::objectReparented(SceneObject& o) {
+    // The subtree moved in scene order: each of its objects takes its new place in the indexes.
+    auto reindex = [this](SceneObject& x) {
+        indexRemove(x);
+        indexAdd(x);
+    };
+    visitFrom(o, reindex, true);
+}
 
 void Scene::forEach(const std::function<void(SceneObject&)>& fn, bool includeInactive) const {
-    const auto roots = roots_;
-    for (SceneObject* r : roots) visit(*r, fn, includeInactive);
+    visit(fn, includeInactive);
 }
 
 SceneObject* Scene::find(const std::string& nameOrPath, bool includeInactive) const {
@@ -91,33 +202,73 @@ SceneObject* Scene::find(const std::string& nameOrPath, bool includeInactive) co
         }
         return nullptr;
     }
-    SceneObject* found = nullptr;
-    forEach(
-        [&](SceneObject& o) {
-            if (!found && o.name() == nameOrPath && (includeInactive || o.activeInHierarchy())) found = &o;
-        },
-        includeInactive);
-    return found;
+    auto it = byName_.find(nameOrPath);
+    if (it == byName_.end()) return nullptr;
+    for (SceneObject* o : it->second)
+        if (o->alive() && (includeInactive || o->activeInHierarchy())) return o;
+    return nullptr;
 }
 
 SceneObject* Scene::findWithTag(const std::string& tag) const {
-    SceneObject* found = nullptr;
-    forEach(
-        [&](SceneObject& o) {
-            if (!found && o.tag() == tag && o.activeInHierarchy()) found = &o;
-        },
-        false);
-    return found;
+    if (tag == "Untagged") {
+        SceneObject* found = nullptr;
+        visit(
+            [&](SceneObject& o) {
+                if (!found && o.tag() == tag && o.activeInHierarchy()) found = &o;
+            },
+            false);
+        return found;
+    }
+    auto it = byTag_.find(tag);
+    if (it == byTag_.end()) return nullptr;
+    for (SceneObject* o : it->second)
+        if (o->alive() && o->activeInHierarchy()) return o;
+    return nullptr;
 }
 
 std::vector<SceneObject*> Scene::findAllWithTag(const std::string& tag) const {
     std::vector<SceneObject*> out;
-    forEach(
-        [&](SceneObject& o) {
-            if (o.tag() == tag && o.activeInHierarchy()) out.push_back(&o);
-        },
-        false);
+    if (tag == "Untagged") {
+        visit(
+            [&](SceneObject& o) {
+                if (o.tag() == tag && o.activeInHierarchy()) out.push_back(&o);
+            },
+            false);
+        return out;
+    }
+    auto it = byTag_.find(tag);
+    if (it == byTag_.end()) return out;
+    out.reserve(it->second.size());
+    for (SceneObject* o : it->second)
+        if (o->alive() && o->activeInHierarchy()) out.push_back(o);
     return out;
+}
+
+const std::vector<SceneObject*>& Scene::objectsWithTag(const std::string& tag) const {
+    static const std::vector<SceneObject*> none;
+    auto it = byTag_.find(tag);
+    return it == byTag_.end() ? none : it->second;
+}
+
+std::vector<SceneObject*> Scene::findAllInLayer(int layer) const {
+    std::vector<SceneObject*> out;
+    if (layer == 0) {
+        visit([&](SceneObject& o) {
+            if (o.layer() == 0) out.push_back(&o);
+        });
+        return out;
+    }
+    auto it = byLayer_.find(layer);
+    if (it != byLayer_.end())
+        for (SceneObject* o : it->second)
+            if (o->alive()) out.push_back(o);
+    return out;
+}
+
+const std::vector<Component*>& Scene::componentsOfType(const TypeInfo& type) const {
+    static const std::vector<Component*> none;
+    auto it = byType_.find(&type);
+    return it == byType_.end() ? none : it->second;
 }
 
 SceneObject* Scene::instantiate(const std::string& templateName, SceneObject* parent) {
@@ -146,6 +297,7 @@ SceneObject* Scene::instantiate(const std::string& templateName, const Vec3& pos
 
 void Scene::componentAdded(Component& c) {
     behaviours_.emplace_back(&c);
+    byType_[&c.type()].push_back(&c);
     // Wakes in the next creation step (or at once when its tree is handed over by instantiate).
     pendingAwake_.emplace_back(&c);
 }
@@ -303,9 +455,12 @@ void Scene::destroy(SceneObject* obj) {
 }
 
 void Scene::destroy(SceneObject* obj, float delay) {
-    if (!obj || !obj->alive() || obj->removalScheduled_) return;  // the first schedule wins
-    obj->removalScheduled_ = true;
-    scheduled_.push_back({Ref<SceneObject>(obj), Time::state().time + delay});
+    if (!obj || !obj->alive()) return;
+    // The first removal that falls due wins: a later, longer request changes nothing.
+    const double at = Time::state().time + delay;
+    if (obj->removalAt_ >= 0 && obj->removalAt_ <= at) return;
+    obj->removalAt_ = at;
+    scheduled_.push_back({Ref<SceneObject>(obj), at});
 }
 
 void Scene::destroy(Component* c) {
@@ -326,6 +481,15 @@ void Scene::destroyComponentNow(Component* c) {
     }
     stopRoutines(*c);
     c->markDead();
+    SceneObject::structureChanged();
+    if (auto it = byType_.find(&c->type()); it != byType_.end()) {
+        auto& v = it->second;
+        for (std::size_t i = v.size(); i-- > 0;)
+            if (v[i] == c) {
+                v.erase(v.begin() + long(i));
+                break;
+            }
+    }
 }
 
 void Scene::destroyNow(SceneObject* obj) {
@@ -334,14 +498,9 @@ void Scene::destroyNow(SceneObject* obj) {
     const auto kids = obj->children_;
     for (SceneObject* ch : kids) destroyNow(ch);
     for (auto& c : obj->components_) destroyComponentNow(c.get());
+    indexRemove(*obj);
     obj->markDead();
-    if (obj->parent_) {
-        auto& sib = obj->parent_->children_;
-        sib.erase(std::remove(sib.begin(), sib.end(), obj), sib.end());
-        obj->parent_ = nullptr;
-    } else {
-        removeRoot(obj);
-    }
+    detach(obj);
 }
 
 void Scene::endOfFrame() {
@@ -364,6 +523,10 @@ void Scene::endOfFrame() {
     for (auto& o : objects_)
         if (!o->alive()) anyDead = true;
     if (anyDead) {
+        // Moved transforms of objects about to be freed are dropped from the physics list.
+        moved_.erase(std::remove_if(moved_.begin(), moved_.end(),
+                                    [](const Transform* t) { return !t->object().alive(); }),
+                     moved_.end());
         // Free components that died on live objects too.
         for (auto& o : objects_) {
             auto& cs = o->components_;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -36,18 +37,31 @@ class Scene {
     // Objects.
     SceneObject& create(const std::string& name, SceneObject* parent = nullptr);
     const std::vector<SceneObject*>& roots() const { return roots_; }
-    // Visits every live object in scene order (depth first through the roots, in order).
+    // Visits every live object in scene order (depth first through the roots, in order). Objects added
+    // during the visit may or may not be visited.
     void forEach(const std::function<void(SceneObject&)>& fn, bool includeInactive = true) const;
+    template <class Fn>
+    void visit(Fn&& fn, bool includeInactive = true) const {
+        for (std::size_t i = 0; i < roots_.size(); ++i) visitFrom(*roots_[i], fn, includeInactive);
+    }
+    // True when `a` comes before `b` in scene order.
+    bool precedes(const SceneObject& a, const SceneObject& b) const;
 
     // Lookups. A name with '/' is a path from a root; otherwise the first object of that name in scene
     // order. Only active objects unless includeInactive.
     SceneObject* find(const std::string& nameOrPath, bool includeInactive = false) const;
+    // Active objects with that tag, in scene order (an index kept as objects come and go).
     SceneObject* findWithTag(const std::string& tag) const;
     std::vector<SceneObject*> findAllWithTag(const std::string& tag) const;
+    // The tag's index itself: live objects with that tag in scene order, active or not (no copy; it
+    // changes as objects come and go). Empty for "Untagged".
+    const std::vector<SceneObject*>& objectsWithTag(const std::string& tag) const;
+    // Every live object on that layer (active or not), in scene order.
+    std::vector<SceneObject*> findAllInLayer(int layer) const;
     template <class T>
     T* findObjectOfType() const {
         T* found = nullptr;
-        forEach(
+        visit(
             [&](SceneObject& o) {
                 if (!found && o.activeInHierarchy()) found = o.getComponent<T>();
             },
@@ -57,12 +71,14 @@ class Scene {
     template <class T>
     std::vector<T*> findObjectsOfType() const {
         std::vector<T*> out;
-        forEach([&](SceneObject& o) {
+        visit([&](SceneObject& o) {
             if (o.activeInHierarchy())
                 for (T* c : o.getComponents<T>()) out.push_back(c);
         });
         return out;
     }
+    // Live components whose class is exactly `type`, in the order they were added.
+    const std::vector<Component*>& componentsOfType(const TypeInfo& type) const;
 
     // Template copies. The copy's first creation callbacks run before this returns; the second before
     // its first frame step.
@@ -103,8 +119,36 @@ class Scene {
     void addRoot(SceneObject* o);
     void removeRoot(SceneObject* o);
     void runAwakeFor(SceneObject& root);
+    // Index upkeep, called by SceneObject when a name, tag, layer or parent changes.
+    void objectRenamed(SceneObject& o, const std::string& before);
+    void objectRetagged(SceneObject& o, const std::string& before);
+    void objectLayerChanged(SceneObject& o, int before);
+    void objectReparented(SceneObject& o);
+    // Transforms that physics watches and that moved (or whose parents did) since the last take.
+    void transformMoved(Transform& t) { moved_.push_back(&t); }
+    void takeMovedTransforms(std::vector<Transform*>& out) {
+        out.clear();
+        out.swap(moved_);
+    }
 
   private:
+    friend class SceneObject;
+    template <class Fn>
+    static void visitFrom(SceneObject& o, Fn& fn, bool includeInactive) {
+        if (!o.alive()) return;
+        if (!includeInactive && !o.activeSelf()) return;
+        fn(o);
+        const auto& kids = o.children();
+        for (std::size_t i = 0; i < kids.size(); ++i) visitFrom(*kids[i], fn, includeInactive);
+    }
+    // Objects of one name, tag or layer, in scene order.
+    using Bucket = std::vector<SceneObject*>;
+    void indexInsert(Bucket& b, SceneObject* o);
+    static void indexErase(Bucket& b, SceneObject* o);
+    void indexAdd(SceneObject& o);
+    void indexRemove(SceneObject& o);
+    void attach(SceneObject* o, SceneObject* parent);
+    void detach(SceneObject* o);
     void destroyNow(SceneObject* obj);
     void destroyComponentNow(Component* c);
     void collectDead();
@@ -120,6 +164,10 @@ class Scene {
         double at;
     };
     std::vector<Scheduled> scheduled_;
+    std::unordered_map<std::string, Bucket> byName_, byTag_;  // tags other than "Untagged"
+    std::unordered_map<int, Bucket> byLayer_;                 // layers other than 0
+    std::unordered_map<const TypeInfo*, std::vector<Component*>> byType_;
+    std::vector<Transform*> moved_;
     std::vector<Ref<SceneObject>> toDestroy_;
     std::vector<Ref<Component>> componentsToDestroy_;
     struct RunningRoutine {

@@ -12,6 +12,27 @@ SceneObject::SceneObject(Scene& scene, std::string name)
 
 SceneObject::~SceneObject() = default;
 
+void SceneObject::setName(std::string n) {
+    if (n == name_) return;
+    std::string before = std::move(name_);
+    name_ = std::move(n);
+    if (alive()) scene_.objectRenamed(*this, before);
+}
+
+void SceneObject::setTag(std::string t) {
+    if (t == tag_) return;
+    std::string before = std::move(tag_);
+    tag_ = std::move(t);
+    if (alive()) scene_.objectRetagged(*this, before);
+}
+
+void SceneObject::setLayer(int layer) {
+    if (layer == layer_) return;
+    const int before = layer_;
+    layer_ = layer;
+    if (alive()) scene_.objectLayerChanged(*this, before);
+}
+
 bool SceneObject::activeInHierarchy() const {
     for (const SceneObject* o = this; o; o = o->parent_)
         if (!o->active_) return false;
@@ -54,17 +75,10 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
     const Quat wr = transform_.rotation();
     const Vec3 ws = transform_.lossyScale();
     const bool wasActive = activeInHierarchy();
-    if (parent_) {
-        auto& sib = parent_->children_;
-        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
-    } else {
-        scene_.removeRoot(this);
-    }
-    parent_ = parent;
-    if (parent_)
-        parent_->children_.push_back(this);
-    else
-        scene_.addRoot(this);
+    scene_.detach(this);
+    scene_.attach(this, parent);
+    transform_.parentChanged();
+    scene_.objectReparented(*this);
     if (keepWorld) {
         transform_.setPosition(wp);
         transform_.setRotation(wr);
@@ -99,6 +113,7 @@ bool SceneObject::isAncestorOf(const SceneObject& other) const {
 Component* SceneObject::addComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->object_ = this;
+    structureChanged();
     components_.push_back(std::move(c));
     scene_.componentAdded(*raw);
     return raw;

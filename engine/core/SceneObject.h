@@ -1,5 +1,6 @@
 #pragma once
 // A scene object: name, tag, layer, active switch, transform, children and components.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,12 +23,12 @@ class SceneObject : public Object {
 
     Scene& scene() const { return scene_; }
     const std::string& name() const { return name_; }
-    void setName(std::string n) { name_ = std::move(n); }
+    void setName(std::string n);
     const std::string& tag() const { return tag_; }
-    void setTag(std::string t) { tag_ = std::move(t); }
+    void setTag(std::string t);
     bool compareTag(const std::string& t) const { return tag_ == t; }
     int layer() const { return layer_; }
-    void setLayer(int layer) { layer_ = layer; }
+    void setLayer(int layer);
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
@@ -95,6 +96,11 @@ class SceneObject : public Object {
     }
     Component* getComponent(const std::string& typeName) const;
 
+    // Counts changes of any scene's structure (objects added, removed or re-parented, components added or
+    // removed), so that lookups through the hierarchy may be cached until it changes.
+    static std::uint64_t structureEpoch() { return structureEpoch_; }
+    static void structureChanged() { ++structureEpoch_; }
+
     // Named messages: calls every component of this object that answers `message`. Returns whether any did.
     bool sendMessage(const std::string& message, const Value& arg = {},
                      SendMode mode = SendMode::RequireReceiver);
@@ -119,11 +125,13 @@ class SceneObject : public Object {
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool active_ = true;
-    bool removalScheduled_ = false;  // a timed removal is set (the first schedule wins)
+    double removalAt_ = -1;  // when a timed removal falls due (negative: none set)
     SceneObject* parent_ = nullptr;
+    std::size_t siblingIndex_ = 0;  // place among the parent's children (or the scene's roots)
     std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
     Transform transform_;
+    static inline std::uint64_t structureEpoch_ = 0;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 
 namespace engine {
@@ -13,7 +14,41 @@ Transform* Transform::parent() const {
 
 void Transform::touched() {
     ++version_;
-    ++epoch_;
+    markDirty();
+}
+
+void Transform::markDirty() {
+    if (dirty_) return;  // its subtree is dirty already (and queued where watched)
+    dirty_ = true;
+    if (watchers_ > 0 && !queued_) {
+        queued_ = true;
+        owner_.scene().transformMoved(*this);
+    }
+    for (SceneObject* ch : owner_.children()) ch->transform().markDirty();
+}
+
+void Transform::watch(bool on) {
+    watchers_ += on ? 1 : -1;
+    if (watchers_ < 0) watchers_ = 0;
+    if (on && !queued_) {
+        queued_ = true;
+        owner_.scene().transformMoved(*this);
+    }
+}
+
+void Transform::refresh() const {
+    if (!dirty_) return;
+    if (Transform* p = parent()) {
+        p->refresh();
+        world_ = p->world_ * localMatrix();
+        worldRotation_ = p->worldRotation_ * localRotation_;
+        worldScale_ = p->worldScale_ * localScale_;
+    } else {
+        world_ = localMatrix();
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    dirty_ = false;
 }
 
 void Transform::setLocalPosition(const Vec3& p) {
@@ -35,9 +70,8 @@ Mat4 Transform::localMatrix() const {
 }
 
 Mat4 Transform::localToWorld() const {
-    Mat4 m = localMatrix();
-    for (Transform* p = parent(); p; p = p->parent()) m = p->localMatrix() * m;
-    return m;
+    refresh();
+    return world_;
 }
 
 Mat4 Transform::worldToLocal() const {
@@ -45,20 +79,21 @@ Mat4 Transform::worldToLocal() const {
 }
 
 Vec3 Transform::position() const {
-    if (!parent()) return localPosition_;
-    return Vec3(parent()->localToWorld() * Vec4(localPosition_, 1));
+    if (!owner_.parent()) return localPosition_;
+    refresh();
+    return Vec3(world_[3]);
 }
 
 Quat Transform::rotation() const {
-    Quat q = localRotation_;
-    for (Transform* p = parent(); p; p = p->parent()) q = p->localRotation_ * q;
-    return q;
+    if (!owner_.parent()) return localRotation_;
+    refresh();
+    return worldRotation_;
 }
 
 Vec3 Transform::lossyScale() const {
-    Vec3 s = localScale_;
-    for (Transform* p = parent(); p; p = p->parent()) s *= p->localScale_;
-    return s;
+    if (!owner_.parent()) return localScale_;
+    refresh();
+    return worldScale_;
 }
 
 void Transform::setPosition(const Vec3& p) {

@@ -54,18 +54,38 @@ class Transform {
     // Turns so that forward points at `target`, with `up` as the up reference.
     void lookAt(const Vec3& target, const Vec3& up = math::kUp);
 
-    // Counts every change to any transform; physics uses it to know when to re-read poses.
-    static std::uint64_t changeEpoch() { return epoch_; }
+    // Counts every change of this transform's own local values.
     std::uint64_t version() const { return version_; }
+
+    // Engine side. The world pose of this transform or of one above it changed since its last read.
+    bool worldDirty() const { return dirty_; }
+    // Called when this object's (or a parent's) move must be heard by the physics world: the transform
+    // joins its scene's list of moved, watched transforms (see Scene::takeMovedTransforms).
+    void watch(bool on);
+    bool watched() const { return watchers_ > 0; }
+    // Whoever takes the scene's moved list clears this and settles the transform (brings its cached
+    // world pose up to date) before reading it, so that its next move queues it again.
+    bool queued_ = false;
+    void settle() const { refresh(); }
+    // Parent changed: the cached world pose of this subtree is stale.
+    void parentChanged() { markDirty(); }
 
   private:
     void touched();
+    void markDirty();
+    void refresh() const;
     SceneObject& owner_;
     Vec3 localPosition_{0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1};
     std::uint64_t version_ = 0;
-    static inline std::uint64_t epoch_ = 0;
+    int watchers_ = 0;
+    // World pose, recomputed on first read after this transform or one above it changed. A dirty
+    // transform's whole subtree is dirty too, so marking stops at the first dirty child.
+    mutable bool dirty_ = true;
+    mutable Mat4 world_{1};
+    mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable Vec3 worldScale_{1};
 };
 
 }  // namespace engine

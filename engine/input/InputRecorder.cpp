@@ -65,14 +65,18 @@ void InputRecorder::recordFrame(long frame) {
     horizontal_ = now.horizontal;
     vertical_ = now.vertical;
     zones_ = now.zonesPressed;
-    if (line.size() == 1) return;  // nothing but the frame: nothing changed
+    // Nothing but the frame: nothing changed. The first frame is written all the same, so that every
+    // recording starts with a line and a target that cannot take it is found out when it is flushed.
+    if (line.size() == 1 && lines_ > 0) return;
 
     *out_ << line.dump() << '\n';
     ++lines_;
 }
 
-void InputRecorder::flush() {
-    if (out_) out_->flush();
+bool InputRecorder::flush() {
+    if (!out_) return false;
+    out_->flush();
+    return static_cast<bool>(*out_);
 }
 
 }  // namespace engine

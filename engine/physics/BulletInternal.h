@@ -89,7 +89,7 @@ struct PhysicsWorld::Impl {
     };
     std::map<std::pair<Collider*, Collider*>, Contact> contacts;  // this step's touching pairs
     std::set<std::pair<Collider*, Collider*>> triggers;           // (trigger, other)
-    std::uint64_t syncedEpoch = ~std::uint64_t(0);
+    std::vector<Transform*> moved;  // scratch: the scene's moved, watched transforms
 };
 
 // The collider a hit on `obj` (child `index` of a compound) belongs to.

@@ -120,6 +120,99 @@ struct AllRayHits : btCollisionWorld::RayResultCallback {
     }
 };
 
+// The nearest hit along a ray that passes the filters. Each accepted hit shortens the ray, so Bullet skips
+// whatever lies beyond it; `anyHit` stops at the first accepted hit (is anything in the way?).
+struct NearestRayHit : btCollisionWorld::RayResultCallback {
+    btVector3 from, to;
+    int layerMask;
+    bool anyHit;
+    RaycastHit hit;
+    NearestRayHit(const btVector3& f, const btVector3& t, int mask, bool any)
+        : from(f), to(t), layerMask(mask), anyHit(any) {
+        m_collisionFilterGroup = kGroupQuery | kGroupDefault;
+        m_collisionFilterMask = btBroadphaseProxy::AllFilter;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (proxy->m_collisionFilterGroup & kGroupTrigger) return false;
+        return (proxy->m_collisionFilterGroup & m_collisionFilterMask) != 0;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool) override {
+        const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = colliderOf(r.m_collisionObject, index);
+        if (!c || c->isTrigger) return m_closestHitFraction;
+        if (!(layerMask & (1 << (colliderLayer(c) & 31)))) return m_closestHitFraction;
+        if (r.m_hitFraction >= m_closestHitFraction && m_collisionObject) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        hit.distance = float(r.m_hitFraction) * (to - from).length();
+        hit.point = fromBt(from.lerp(to, r.m_hitFraction));
+        hit.normal = fromBt(r.m_hitNormalLocal);  // world normal for every shape we make
+        hit.collider = c;
+        hit.rigidbody = bodyOf(c);
+        hit.object = &c->object();
+        hit.transform = &c->object().transform();
+        if (anyHit) m_closestHitFraction = 0;  // Bullet skips every object left
+        return m_closestHitFraction;
+    }
+};
+
+// A ray through the broadphase's two trees, nearer boxes first, skipping every box that starts beyond the
+// nearest hit found so far. (Bullet's own ray test visits every box along the whole ray, so a line of sight
+// across a crowded field costs as much as the field is dense, even when the first box blocks it.)
+void rayTestNearestFirst(btDbvtBroadphase& bp, const btVector3& from, const btVector3& to,
+                         btCollisionWorld::RayResultCallback& cb) {
+    const btVector3 d = to - from;
+    btVector3 inv;
+    for (int k = 0; k < 3; ++k) inv[k] = d[k] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / d[k];
+    // Where the ray enters the box, as a fraction of the ray; above 1 when it misses.
+    auto entry = [&](const btDbvtVolume& v) -> btScalar {
+        btScalar t0 = 0, t1 = 1;
+        for (int k = 0; k < 3; ++k) {
+            btScalar a = (v.Mins()[k] - from[k]) * inv[k];
+            btScalar b = (v.Maxs()[k] - from[k]) * inv[k];
+            if (a > b) std::swap(a, b);
+            t0 = std::max(t0, a);
+            t1 = std::min(t1, b);
+            if (t0 > t1) return 2;
+        }
+        return t0;
+    };
+    struct Item {
+        const btDbvtNode* node;
+        btScalar t;
+    };
+    thread_local std::vector<Item> stack;
+    stack.clear();
+    for (const btDbvt& tree : bp.m_sets)
+        if (tree.m_root)
+            if (const btScalar t = entry(tree.m_root->volume); t <= 1) stack.push_back({tree.m_root, t});
+    if (stack.size() == 2 && stack[0].t < stack[1].t) std::swap(stack[0], stack[1]);
+    const btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
+    while (!stack.empty()) {
+        const Item it = stack.back();
+        stack.pop_back();
+        if (it.t >= cb.m_closestHitFraction) continue;
+        if (it.node->isleaf()) {
+            auto* proxy = static_cast<btBroadphaseProxy*>(it.node->data);
+            auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (!obj || !cb.needsCollision(proxy)) continue;
+            btCollisionWorld::rayTestSingle(fromT, toT, obj, obj->getCollisionShape(),
+                                            obj->getWorldTransform(), cb);
+            continue;
+        }
+        const btDbvtNode* a = it.node->childs[0];
+        const btDbvtNode* b = it.node->childs[1];
+        btScalar ta = entry(a->volume), tb = entry(b->volume);
+        if (ta > tb) {
+            std::swap(a, b);
+            std::swap(ta, tb);
+        }
+        // The nearer child is taken first.
+        if (tb < cb.m_closestHitFraction) stack.push_back({b, tb});
+        if (ta < cb.m_closestHitFraction) stack.push_back({a, ta});
+    }
+}
+
 struct ContactCollector : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* self;
     int layerMask;
@@ -195,8 +288,11 @@ std::vector<RaycastHit> raycastAll(const Vec3& origin, const Vec3& direction, fl
     return w ? w->raycastAll(origin, direction, maxDistance, layerMask) : std::vector<RaycastHit>{};
 }
 bool linecast(const Vec3& start, const Vec3& end, int layerMask) {
-    RaycastHit h;
-    return linecast(start, end, h, layerMask);
+    const Vec3 d = end - start;
+    const float len = glm::length(d);
+    if (len <= 0) return false;
+    PhysicsWorld* w = PhysicsWorld::current();
+    return w && w->blocked(start, d / len, len, layerMask);
 }
 bool linecast(const Vec3& start, const Vec3& end, RaycastHit& hit, int layerMask) {
     const Vec3 d = end - start;
@@ -273,6 +369,7 @@ void PhysicsWorld::addBody(RigidBody* b) {
     auto& I = *impl_;
     if (std::find(I.bodies.begin(), I.bodies.end(), b) != I.bodies.end()) return;
     I.bodies.push_back(b);
+    b->transform().watch(true);
     auto* bi = new RigidBody::Impl;
     b->impl_ = bi;
     bi->world = this;
@@ -299,6 +396,7 @@ void PhysicsWorld::removeBody(RigidBody* b) {
     auto it = std::find(I.bodies.begin(), I.bodies.end(), b);
     if (it == I.bodies.end()) return;
     I.bodies.erase(it);
+    b->transform().watch(false);
     RigidBody::Impl* bi = b->impl_;
     if (bi) {
         b->pendingVelocity_ = fromBt(bi->rb->getLinearVelocity());
@@ -326,6 +424,7 @@ void PhysicsWorld::addCollider(Collider* c) {
     auto& I = *impl_;
     if (std::find(I.colliders.begin(), I.colliders.end(), c) != I.colliders.end()) return;
     I.colliders.push_back(c);
+    c->transform().watch(true);
     if (!c->impl_) c->impl_ = new Collider::Impl;
     c->impl_->world = this;
     I.dirty.insert(c);
@@ -355,6 +454,7 @@ void PhysicsWorld::removeCollider(Collider* c) {
     auto it = std::find(I.colliders.begin(), I.colliders.end(), c);
     if (it == I.colliders.end()) return;
     I.colliders.erase(it);
+    c->transform().watch(false);
     I.dirty.erase(c);
     if (c->impl_) {
         dropFromBody(c);
@@ -432,6 +532,10 @@ void placeOwnObject(Collider* c) {
 }  // namespace
 
 void PhysicsWorld::sync() {
+    syncWith(false);
+}
+
+void PhysicsWorld::syncWith(bool settings) {
     auto& I = *impl_;
     // 1. Rebuild what changed: colliders' shapes and which body they belong to.
     if (!I.dirty.empty()) {
@@ -475,8 +579,54 @@ void PhysicsWorld::sync() {
         }
     }
 
-    // 2. Bodies: settings, compound shapes, and poses game code changed.
-    for (RigidBody* b : I.bodies) {
+    // 2. Bodies: compound shapes and joining the world (every setting too, once per step).
+    for (RigidBody* b : I.bodies)
+        if (settings || b->impl()->shapeDirty || !b->impl()->inWorld) syncBody(b);
+
+    // 3. Poses game code changed: only the watched transforms that moved (or whose parents did).
+    scene_.takeMovedTransforms(I.moved);
+    for (Transform* t : I.moved) {
+        t->queued_ = false;
+        SceneObject& o = t->object();
+        if (!o.alive()) continue;
+        t->settle();
+        for (const auto& comp : o.components()) {
+            Component* c = comp.get();
+            if (!c->alive()) continue;
+            if (auto* col = dynamic_cast<Collider*>(c)) {
+                auto* ci = col->impl();
+                if (!ci || ci->world != this || !ci->object) continue;
+                if (t->position() != ci->lastPos || t->rotation() != ci->lastRot) {
+                    if (t->lossyScale() != ci->lastScale) {
+                        I.dirty.insert(col);
+                        continue;
+                    }
+                    placeOwnObject(col);
+                    I.world.updateSingleAabb(ci->object.get());
+                }
+            } else if (auto* b = dynamic_cast<RigidBody*>(c)) {
+                auto* bi = b->impl();
+                if (!bi || bi->world != this) continue;
+                const Vec3 p = t->position();
+                const Quat q = t->rotation();
+                if (p != bi->lastPos || q != bi->lastRot) {
+                    const btTransform tr = toBt(p, q);
+                    bi->rb->setWorldTransform(tr);
+                    bi->rb->setInterpolationWorldTransform(tr);
+                    if (!b->isKinematic) bi->rb->activate(true);
+                    if (bi->inWorld) I.world.updateSingleAabb(bi->rb.get());
+                    bi->lastPos = p;
+                    bi->lastRot = q;
+                }
+            }
+        }
+    }
+    if (!I.dirty.empty()) syncWith(false);  // scaled colliders rebuild now
+}
+
+void PhysicsWorld::syncBody(RigidBody* b) {
+    auto& I = *impl_;
+    {
         auto* bi = b->impl();
         btRigidBody* rb = bi->rb.get();
         bool readd = false;
@@ -540,38 +690,15 @@ void PhysicsWorld::sync() {
                 I.world.addRigidBody(rb, kGroupDefault, 0);
             }
             bi->inWorld = true;
-        }
-        const Transform& t = b->transform();
-        const Vec3 p = t.position();
-        const Quat q = t.rotation();
-        if (p != bi->lastPos || q != bi->lastRot) {
-            const btTransform tr = toBt(p, q);
+            // Where the body is now (it may have moved while out of the world).
+            const Transform& t = b->transform();
+            const btTransform tr = toBt(t.position(), t.rotation());
             rb->setWorldTransform(tr);
             rb->setInterpolationWorldTransform(tr);
-            if (!b->isKinematic) rb->activate(true);
             I.world.updateSingleAabb(rb);
-            bi->lastPos = p;
-            bi->lastRot = q;
+            bi->lastPos = t.position();
+            bi->lastRot = t.rotation();
         }
-    }
-
-    // 3. Colliders with their own object (static, triggers) follow their transforms.
-    if (Transform::changeEpoch() != I.syncedEpoch) {
-        for (Collider* c : I.colliders) {
-            auto* ci = c->impl();
-            if (!ci || !ci->object) continue;
-            const Transform& t = c->transform();
-            if (t.position() != ci->lastPos || t.rotation() != ci->lastRot) {
-                if (t.lossyScale() != ci->lastScale) {
-                    I.dirty.insert(c);
-                    continue;
-                }
-                placeOwnObject(c);
-                I.world.updateSingleAabb(ci->object.get());
-            }
-        }
-        I.syncedEpoch = Transform::changeEpoch();
-        if (!I.dirty.empty()) sync();  // scaled colliders rebuild now
     }
 }
 
@@ -580,7 +707,7 @@ void PhysicsWorld::sync() {
 void PhysicsWorld::step(float dt) {
     auto& I = *impl_;
     if (dt <= 0) return;
-    sync();
+    syncWith(true);
 
     for (RigidBody* b : I.bodies) b->impl()->prevPos = fromBt(b->impl()->rb->getWorldTransform().getOrigin());
     I.world.stepSimulation(dt, 0, dt);
@@ -607,6 +734,11 @@ void PhysicsWorld::step(float dt) {
     // Fast bodies: sweep the path of this step so that nothing thin is passed through unseen.
     std::map<std::pair<Collider*, Collider*>, Impl::Contact> swept;
     std::set<std::pair<Collider*, Collider*>> sweptTriggers;
+    float maxMove = 0;
+    for (RigidBody* b : I.bodies)
+        if (!b->isKinematic && b->impl()->inWorld)
+            maxMove = std::max(maxMove, glm::length(fromBt(b->impl()->rb->getWorldTransform().getOrigin()) -
+                                                    b->impl()->prevPos));
     for (RigidBody* b : I.bodies) {
         auto* bi = b->impl();
         if (!b->continuousCollision || b->isKinematic || bi->children.empty()) continue;
@@ -621,9 +753,64 @@ void PhysicsWorld::step(float dt) {
             return bodyOf(c) != b && !I.ignored.count(ordered(c, self)) &&
                    !Physics::layerCollisionIgnored(c->object().layer(), b->object().layer());
         };
-        const RaycastHit* nearest = nullptr;
+        // Another body that moved this step is not where it ended all along: the path is tested against
+        // it in its own motion (from a start shifted by its move), so a body close behind another in the
+        // same lane does not hit where the other one got to.
+        auto displacement = [](RigidBody* o) {
+            if (!o || !o->impl() || o->isKinematic || !o->impl()->inWorld) return Vec3(0);
+            return fromBt(o->impl()->rb->getWorldTransform().getOrigin()) - o->impl()->prevPos;
+        };
+        std::vector<RaycastHit> candidates;
         for (auto& [c, h] : hits.hits)
-            if (!c->isTrigger && reachable(c) && (!nearest || h.distance < nearest->distance)) nearest = &h;
+            if (!c->isTrigger && reachable(c) && glm::length(displacement(bodyOf(c))) <= 1e-4f)
+                candidates.push_back(h);
+        // Bodies that may have crossed the path: whatever the broadphase holds within the swept box
+        // grown by the longest move of this step.
+        std::vector<RigidBody*> movers;
+        if (maxMove > 1e-4f) {
+            btVector3 mn, mx;
+            bi->rb->getAabb(mn, mx);
+            mn.setMin(mn - toBt(d));
+            mx.setMax(mx - toBt(d));
+            const btVector3 grow(maxMove, maxMove, maxMove);
+            struct Near : btBroadphaseAabbCallback {
+                std::vector<RigidBody*>* out;
+                const btCollisionObject* self;
+                bool process(const btBroadphaseProxy* p) override {
+                    auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+                    if (o && o != self && static_cast<OwnerKind>(o->getUserIndex()) == OwnerKind::Body)
+                        out->push_back(static_cast<RigidBody*>(o->getUserPointer()));
+                    return true;
+                }
+            } nearby;
+            nearby.out = &movers;
+            nearby.self = bi->rb.get();
+            I.broadphase.aabbTest(mn - grow, mx + grow, nearby);
+            movers.erase(std::remove_if(movers.begin(), movers.end(),
+                                        [&](RigidBody* o) { return glm::length(displacement(o)) <= 1e-4f; }),
+                         movers.end());
+        }
+        for (RigidBody* other : movers) {
+            const Vec3 relFrom = from + displacement(other);
+            const float relLen = glm::length(to - relFrom);
+            if (relLen < 1e-4f) continue;
+            AllRayHits rel(toBt(relFrom), toBt(to), kAllLayers, false);
+            btRigidBody* orb = other->impl()->rb.get();
+            btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), rel.from),
+                                            btTransform(btQuaternion::getIdentity(), rel.to), orb,
+                                            orb->getCollisionShape(), orb->getWorldTransform(), rel);
+            for (auto& [c, h] : rel.hits) {
+                if (c->isTrigger || !reachable(c)) continue;
+                const float f = h.distance / relLen;  // when along the step they met
+                RaycastHit met = h;
+                met.point = from + d * f;
+                met.distance = len * f;
+                candidates.push_back(met);
+            }
+        }
+        const RaycastHit* nearest = nullptr;
+        for (const RaycastHit& h : candidates)
+            if (!nearest || h.distance < nearest->distance) nearest = &h;
         // Triggers before the stop point were passed through.
         for (auto& [c, h] : hits.hits)
             if (c->isTrigger && reachable(c) && (!nearest || h.distance < nearest->distance))
@@ -771,9 +958,24 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(const Vec3& origin, const Vec3&
 
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
                            int mask) {
-    auto all = raycastAll(origin, direction, maxDistance, mask);
-    if (all.empty()) return false;
-    hit = all.front();
+    return nearest(origin, direction, maxDistance, mask, false, &hit);
+}
+
+bool PhysicsWorld::blocked(const Vec3& origin, const Vec3& direction, float maxDistance, int mask) {
+    return nearest(origin, direction, maxDistance, mask, true, nullptr);
+}
+
+bool PhysicsWorld::nearest(const Vec3& origin, const Vec3& direction, float maxDistance, int mask, bool any,
+                           RaycastHit* out) {
+    const float dl = glm::length(direction);
+    if (dl <= 0 || !(maxDistance > 0)) return false;
+    sync();
+    const float reach = std::isfinite(maxDistance) ? maxDistance : 1e6f;
+    const Vec3 dir = direction / dl;
+    NearestRayHit cb(toBt(origin), toBt(origin + dir * reach), mask, any);
+    rayTestNearestFirst(impl_->broadphase, cb.from, cb.to, cb);
+    if (!cb.hit.collider) return false;
+    if (out) *out = cb.hit;
     return true;
 }
 

@@ -31,6 +31,8 @@ class PhysicsWorld {
 
     // Queries (see Physics.h).
     bool raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance, int mask);
+    // Is anything hit within maxDistance? Stops at the first hit found.
+    bool blocked(const Vec3& origin, const Vec3& direction, float maxDistance, int mask);
     std::vector<RaycastHit> raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                                        int mask);
     std::vector<Collider*> overlapSphere(const Vec3& center, float radius, int mask);
@@ -50,6 +52,11 @@ class PhysicsWorld {
     Impl& impl() { return *impl_; }
 
   private:
+    // Shapes, new bodies and what moved; every body's settings too when `settings`.
+    void syncWith(bool settings);
+    void syncBody(RigidBody* b);
+    bool nearest(const Vec3& origin, const Vec3& direction, float maxDistance, int mask, bool any,
+                 RaycastHit* out);
     Scene& scene_;
     std::unique_ptr<Impl> impl_;
 };

@@ -34,42 +34,20 @@ Camera* Camera::main() {
 }
 
 Camera* Camera::mainOf(const Scene& scene) {
-    // Cameras register once woken; a camera whose object has not woken yet is still found by walking
-    // the scene, so creation steps may ask for the main camera in any order.
+    // Both lookups ask the scene's indexes, so they cost the same however large the scene is, and find
+    // cameras whose objects have not woken yet (creation steps may ask in any order).
+    auto usable = [](const Camera* c) {
+        return c->alive() && c->enabled() && c->object().activeInHierarchy();
+    };
+    for (SceneObject* o : scene.findAllWithTag("MainCamera"))
+        for (Camera* c : o->getComponents<Camera>())
+            if (usable(c)) return c;
     Camera* first = nullptr;
-    for (Camera* c : Registry<Camera>::items()) {
-        if (&c->scene() != &scene || !c->isActiveAndEnabled()) continue;
-        if (c->object().compareTag("MainCamera")) return c;
-        if (!first) first = c;
+    for (Component* comp : scene.componentsOfType(Camera::staticType())) {
+        auto* c = static_cast<Camera*>(comp);
+        if (usable(c) && (!first || scene.precedes(c->object(), first->object()))) first = c;
     }
-    // The walk is done at most once per frame per scene when registered cameras exist but none is tagged.
-    static const Scene* cachedScene = nullptr;
-    static long cachedFrame = -1;
-    static Ref<Camera> cachedTagged;
-    if (first && cachedScene == &scene && cachedFrame == Time::frameCount()) {
-        Camera* c = cachedTagged.get();
-        return c && c->enabled() && c->object().activeInHierarchy() ? c : first;
-    }
-    Camera* tagged = nullptr;
-    Camera* any = nullptr;
-    scene.forEach(
-        [&](SceneObject& o) {
-            if (tagged || !o.activeInHierarchy()) return;
-            for (Camera* c : o.getComponents<Camera>()) {
-                if (!c->enabled()) continue;
-                if (o.compareTag("MainCamera")) {
-                    tagged = c;
-                    return;
-                }
-                if (!any) any = c;
-            }
-        },
-        false);
-    cachedScene = &scene;
-    cachedFrame = Time::frameCount();
-    cachedTagged = Ref<Camera>(tagged);
-    if (tagged) return tagged;
-    return first ? first : any;
+    return first;
 }
 
 float Camera::aspect() const {

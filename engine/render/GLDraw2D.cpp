@@ -63,6 +63,7 @@ void GLDraw2D::release() {
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
     vbo_ = vao_ = 0;
+    capacity_ = cursor_ = 0;
     program_ = 0;  // freed with the other programs
 }
 
@@ -72,6 +73,7 @@ void GLDraw2D::begin(int width, int height) {
     verts_.clear();
     clips_.clear();
     batches_ = 0;
+    cursor_ = 0;
     count_ = 0;
     currentTex_ = 0;
 }
@@ -102,9 +104,17 @@ void GLDraw2D::flush() {
     glBindTexture(GL_TEXTURE_2D, currentTex_ ? currentTex_ : gl::whiteTexture());
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts_.size() * sizeof(V)), verts_.data(),
-                 GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts_.size()));
+    if (cursor_ + verts_.size() > capacity_) {
+        // A larger buffer; this frame's earlier batches were drawn from the old one already.
+        capacity_ = std::max<std::size_t>({capacity_ * 2, verts_.size() * 2, 6 * 256});
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_ * sizeof(V)), nullptr,
+                     GL_STREAM_DRAW);
+        cursor_ = 0;
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(cursor_ * sizeof(V)),
+                    static_cast<GLsizeiptr>(verts_.size() * sizeof(V)), verts_.data());
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(cursor_), static_cast<GLsizei>(verts_.size()));
+    cursor_ += verts_.size();
     ++batches_;
     verts_.clear();
     // Leave the state as found by the 3D pass.

@@ -33,6 +33,10 @@ class GLDraw2D : public Draw2D {
     unsigned program_ = 0, vao_ = 0, vbo_ = 0, currentTex_ = 0;
     int uScreen_ = -1, uTex_ = -1;
     int width_ = 1, height_ = 1, batches_ = 0;
+    // The vertex buffer's size, and where this frame's next batch goes in it. Batches of a frame take
+    // consecutive ranges of one buffer, which grows when a frame needs more and is never orphaned, so
+    // drivers that keep orphaned storage until the window is shown (offscreen ones) stay flat in memory.
+    std::size_t capacity_ = 0, cursor_ = 0;
     std::vector<V> verts_;
     std::vector<Rect> clips_;
 };

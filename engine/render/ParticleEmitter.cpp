@@ -12,8 +12,8 @@ namespace engine {
 
 ENGINE_DEFINE_COMPONENT(ParticleEmitter, t) {
     t.field("emit", &ParticleEmitter::emit);
-    t.field("minEmission", &ParticleEmitter::minEmission);
-    t.field("maxEmission", &ParticleEmitter::maxEmission);
+    t.field("minEmission", &ParticleEmitter::minEmission, {0, 10000});
+    t.field("maxEmission", &ParticleEmitter::maxEmission, {0, 10000});
     t.field("minSize", &ParticleEmitter::minSize);
     t.field("maxSize", &ParticleEmitter::maxSize);
     t.field("minEnergy", &ParticleEmitter::minEnergy);
@@ -30,7 +30,7 @@ ENGINE_DEFINE_COMPONENT(ParticleEmitter, t) {
     t.field("autodestruct", &ParticleEmitter::autodestruct);
     t.field("additive", &ParticleEmitter::additive);
     t.field("worldSpace", &ParticleEmitter::worldSpace);
-    t.field("maxParticles", &ParticleEmitter::maxParticles);
+    t.field("maxParticles", &ParticleEmitter::maxParticles, {0, 10000});
 }
 
 namespace {

@@ -2,6 +2,9 @@
 // The top of a widget tree. Widgets below it are laid out in reference pixels (1280 x 720 by default,
 // y up, origin at the screen's centre) and scaled to the screen by its height, keeping their aspect.
 // In the GUI pass it routes the pointer to the topmost widget, then draws its widgets.
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Ref.h"
@@ -10,6 +13,7 @@
 namespace engine {
 
 class UIButton;
+class UIWidget;
 
 class UIRoot : public Component {
     ENGINE_COMPONENT(UIRoot)
@@ -28,6 +32,12 @@ class UIRoot : public Component {
   private:
     friend class WidgetSystem;
     Ref<UIButton> pressed_;  // the button the pointer went down on, until it comes up
+    // Widgets and buttons of this root (not of roots nested in it) in scene order, good while the scene's
+    // structure is unchanged; and this frame's draw order.
+    std::uint64_t treeEpoch_ = ~std::uint64_t(0);
+    std::vector<UIWidget*> widgets_;
+    std::vector<UIButton*> buttons_;
+    std::vector<UIWidget*> order_;
 };
 
 }  // namespace engine

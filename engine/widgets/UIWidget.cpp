@@ -17,7 +17,11 @@ ENGINE_DEFINE_COMPONENT(UIWidget, t) {
 }
 
 UIRoot* UIWidget::root() const {
-    return object().getComponentInParent<UIRoot>();
+    if (rootEpoch_ != SceneObject::structureEpoch()) {
+        root_ = object().getComponentInParent<UIRoot>();
+        rootEpoch_ = SceneObject::structureEpoch();
+    }
+    return root_;
 }
 
 Vec2 UIWidget::referencePosition() const {

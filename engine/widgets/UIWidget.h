@@ -3,6 +3,7 @@
 // reference pixels, from the parent's centre, y up); `pivot` says which point of its rectangle that is
 // ((0.5, 0.5) the centre, (0, 0) the bottom left). Higher `depth` draws later and is hit first; equal
 // depths go by scene order. Widgets show while their object is active and they are enabled.
+#include <cstdint>
 #include <optional>
 
 #include "engine/core/Component.h"
@@ -40,6 +41,9 @@ class UIWidget : public Component {
     bool wantsUpdate() const override { return false; }
 
   protected:
+    // The root found by the last lookup, good while the scene's structure is unchanged.
+    mutable UIRoot* root_ = nullptr;
+    mutable std::uint64_t rootEpoch_ = ~std::uint64_t(0);
     // The size the layout uses (buttons may take theirs from a neighbour).
     virtual Vec2 layoutSize() const { return size; }
 };

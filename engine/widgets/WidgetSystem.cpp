@@ -34,6 +34,29 @@ bool shown(const UIWidget& w) {
 
 }  // namespace
 
+// The root's widgets and buttons, gathered again only after the scene's structure changed.
+void WidgetSystem::refreshTree(UIRoot& root) {
+    if (root.treeEpoch_ == SceneObject::structureEpoch()) return;
+    root.widgets_.clear();
+    root.buttons_.clear();
+    for (UIWidget* w : root.object().getComponentsInChildren<UIWidget>(true)) {
+        if (w->root() != &root) continue;
+        root.widgets_.push_back(w);
+        if (auto* b = dynamic_cast<UIButton*>(w)) root.buttons_.push_back(b);
+    }
+    root.treeEpoch_ = SceneObject::structureEpoch();
+}
+
+const std::vector<UIWidget*>& WidgetSystem::orderOf(UIRoot& root) {
+    refreshTree(root);
+    auto& out = root.order_;
+    out.clear();
+    for (UIWidget* w : root.widgets_)
+        if (w->enabled() && w->object().activeInHierarchy()) out.push_back(w);
+    std::stable_sort(out.begin(), out.end(), [](UIWidget* a, UIWidget* b) { return a->depth < b->depth; });
+    return out;
+}
+
 void WidgetSystem::setPointerSource(PointerSource s) {
     source() = std::move(s);
 }
@@ -44,15 +67,14 @@ PointerState WidgetSystem::pointer() {
 }
 
 std::vector<UIWidget*> WidgetSystem::drawOrder(const UIRoot& root) {
-    std::vector<UIWidget*> out;
-    for (UIWidget* w : root.object().getComponentsInChildren<UIWidget>())
-        if (w->enabled() && w->root() == &root) out.push_back(w);
-    std::stable_sort(out.begin(), out.end(), [](UIWidget* a, UIWidget* b) { return a->depth < b->depth; });
-    return out;
+    return orderOf(const_cast<UIRoot&>(root));
 }
 
 UIWidget* WidgetSystem::hit(const UIRoot& root, const Vec2& p) {
-    const auto order = drawOrder(root);
+    return hitIn(root, orderOf(const_cast<UIRoot&>(root)), p);
+}
+
+UIWidget* WidgetSystem::hitIn(const UIRoot&, const std::vector<UIWidget*>& order, const Vec2& p) {
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         UIWidget* w = *it;
         if (!w->raycastTarget) continue;
@@ -62,7 +84,11 @@ UIWidget* WidgetSystem::hit(const UIRoot& root, const Vec2& p) {
 }
 
 UIButton* WidgetSystem::buttonAt(const UIRoot& root, const Vec2& p) {
-    UIWidget* w = hit(root, p);
+    return buttonIn(root, orderOf(const_cast<UIRoot&>(root)), p);
+}
+
+UIButton* WidgetSystem::buttonIn(const UIRoot& root, const std::vector<UIWidget*>& order, const Vec2& p) {
+    UIWidget* w = hitIn(root, order, p);
     if (!w) return nullptr;
     for (SceneObject* o = &w->object(); o; o = o->parent()) {
         for (UIButton* b : o->getComponents<UIButton>())
@@ -73,8 +99,12 @@ UIButton* WidgetSystem::buttonAt(const UIRoot& root, const Vec2& p) {
 }
 
 void WidgetSystem::route(UIRoot& root, const PointerState& p) {
+    routeIn(root, orderOf(root), p);
+}
+
+bool WidgetSystem::routeIn(UIRoot& root, const std::vector<UIWidget*>& order, const PointerState& p) {
     const Vec2 at = toGui(p.position);
-    UIButton* over = buttonAt(root, at);
+    UIButton* over = buttonIn(root, order, at);
     if (p.down) root.pressed_ = Ref<UIButton>(over);
     UIButton* clicked = nullptr;
     if (p.up) {
@@ -82,8 +112,9 @@ void WidgetSystem::route(UIRoot& root, const PointerState& p) {
         root.pressed_.reset();
     }
     UIButton* pressed = root.pressed_.get();
-    for (UIButton* b : root.object().getComponentsInChildren<UIButton>()) {
-        if (b->root() != &root) continue;
+    refreshTree(root);
+    for (UIButton* b : root.buttons_) {
+        if (!b->object().activeInHierarchy()) continue;
         if (pressed == b && over == b && p.held)
             b->state_ = ButtonState::Pressed;
         else if (over == b && !pressed)
@@ -95,12 +126,17 @@ void WidgetSystem::route(UIRoot& root, const PointerState& p) {
         clicked->state_ = ButtonState::Normal;
         clicked->press();
     }
+    return clicked != nullptr;
 }
 
 void WidgetSystem::draw(const UIRoot& root) {
+    drawIn(root, orderOf(const_cast<UIRoot&>(root)));
+}
+
+void WidgetSystem::drawIn(const UIRoot& root, const std::vector<UIWidget*>& order) {
     Draw2D& d = Draw2D::current();
     const float k = root.scale();
-    for (UIWidget* w : drawOrder(root)) {
+    for (UIWidget* w : order) {
         if (!shown(*w)) continue;  // a handler may have hidden it this frame
         if (auto r = w->screenRect()) w->draw(d, *r, k);
     }
@@ -115,8 +151,13 @@ void WidgetSystem::installPressResolver() {
 }
 
 void WidgetSystem::run(UIRoot& root) {
-    route(root, pointer());
-    draw(root);
+    // One draw order serves the routing and the drawing, unless a press changed what is shown.
+    const auto& order = orderOf(root);
+    const std::uint64_t epoch = SceneObject::structureEpoch();
+    if (routeIn(root, order, pointer()) || epoch != SceneObject::structureEpoch())
+        drawIn(root, orderOf(root));
+    else
+        drawIn(root, order);
 }
 
 std::optional<Vec2> findPressPoint(Scene& scene, const std::string& nameOrPath) {

@@ -48,6 +48,16 @@ class WidgetSystem {
     // Lets input scripts "press" widgets and on-screen textures of the running engine's scene by name or
     // path (see findPressPoint). registerEngineComponents() does it; calling it again changes nothing.
     static void installPressResolver();
+
+  private:
+    static void refreshTree(UIRoot& root);
+    // The draw order kept in the root (reused each frame).
+    static const std::vector<UIWidget*>& orderOf(UIRoot& root);
+    static UIWidget* hitIn(const UIRoot& root, const std::vector<UIWidget*>& order, const Vec2& guiPoint);
+    static UIButton* buttonIn(const UIRoot& root, const std::vector<UIWidget*>& order, const Vec2& guiPoint);
+    // True when a button was clicked (its handler may have changed what is shown).
+    static bool routeIn(UIRoot& root, const std::vector<UIWidget*>& order, const PointerState& p);
+    static void drawIn(const UIRoot& root, const std::vector<UIWidget*>& order);
 };
 
 // Where a script's "press" of `nameOrPath` lands: the centre (pixels from the bottom left) of the first

@@ -98,19 +98,30 @@ TEST_F(CoreTest, RefsReadAsMissingOnceTheTargetIsRemovedAtTheEndOfTheFrame) {
     EXPECT_EQ(engine.scene().find("A"), nullptr);
 }
 
-TEST_F(CoreTest, ScheduledRemovalUsesScaledTimeAndTheFirstScheduleWins) {
-    auto& a = engine.scene().create("A");
-    engine::Ref<engine::SceneObject> ra(&a);
-    engine.scene().destroy(&a, 0.5f);
-    engine.scene().destroy(&a, 0.1f);  // ignored
-    for (int i = 0; i < 20; ++i) engine.frame(1 / 60.f);
-    EXPECT_TRUE(ra);
+TEST_F(CoreTest, ScheduledRemovalUsesScaledTimeAndTheFirstToFallDueWins) {
+    auto& s = engine.scene();
+    auto& longFirst = s.create("A");
+    auto& shortFirst = s.create("B");
+    auto& slow = s.create("C");
+    engine::Ref<engine::SceneObject> ra(&longFirst), rb(&shortFirst), rc(&slow);
+    s.destroy(&longFirst, 0.5f);
+    s.destroy(&longFirst, 0.1f);  // falls due sooner: wins
+    s.destroy(&shortFirst, 0.1f);
+    s.destroy(&shortFirst, 0.5f);  // later and longer: changes nothing
+    s.destroy(&slow, 0.5f);
+    for (int i = 0; i < 5; ++i) engine.frame(1 / 60.f);
+    EXPECT_TRUE(ra && rb);
+    for (int i = 0; i < 2; ++i) engine.frame(1 / 60.f);
+    EXPECT_FALSE(ra);
+    EXPECT_FALSE(rb);
+    for (int i = 0; i < 13; ++i) engine.frame(1 / 60.f);
+    EXPECT_TRUE(rc);
     engine::Time::setTimeScale(0);
     for (int i = 0; i < 60; ++i) engine.frame(1 / 60.f);
-    EXPECT_TRUE(ra);  // scaled clock stands still
+    EXPECT_TRUE(rc);  // scaled clock stands still
     engine::Time::setTimeScale(1);
     for (int i = 0; i < 11; ++i) engine.frame(1 / 60.f);
-    EXPECT_FALSE(ra);
+    EXPECT_FALSE(rc);
 }
 
 TEST_F(CoreTest, LookupsByNamePathTagAndComponent) {

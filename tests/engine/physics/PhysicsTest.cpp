@@ -8,6 +8,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -138,6 +139,41 @@ TEST_F(PhysicsTest, FastBodiesDoNotPassThroughThinWalls) {
     EXPECT_LT(o.transform().position().z, 30.0f);
 }
 
+// Fast bodies against each other: one behind the other in a lane both keep flying (the follower ends the
+// step where the leader started it, which is no hit); two meeting head on still hit.
+TEST_F(PhysicsTest, FastBodiesSweepAgainstEachOthersMotion) {
+    struct Case {
+        const char* what;
+        float secondStartZ, secondSpeed;
+        bool meet;
+    };
+    for (const Case& c : {Case{"same lane, 2 apart", 2, 120, false}, Case{"head on", 30, -120, true}}) {
+        SCOPED_TRACE(c.what);
+        engine.scene().clear();
+        auto fast = [&](const std::string& name, float z) {
+            auto& o = engine.scene().create(name);
+            o.transform().setPosition(Vec3(0, 0, z));
+            auto* b = ball(o, 0.1f);
+            b->useGravity = false;
+            b->continuousCollision = true;
+            return b;
+        };
+        auto* first = fast("First", 0);
+        auto* second = fast("Second", c.secondStartZ);
+        auto* ears = first->object().addComponent<Ears>();
+        steps(1);
+        first->setVelocity(Vec3(0, 0, 120));  // 2.4 units a step
+        second->setVelocity(Vec3(0, 0, c.secondSpeed));
+        steps(10);
+        EXPECT_EQ(ears->count("enter Second"), c.meet ? 1 : 0);
+        if (!c.meet) {
+            EXPECT_NEAR(first->object().transform().position().z, 24.0f, 0.5f);
+            EXPECT_NEAR(second->object().transform().position().z, 26.0f, 0.5f);
+            EXPECT_NEAR(second->velocity().z, 120.0f, 1.0f);
+        }
+    }
+}
+
 TEST_F(PhysicsTest, ChildCollidersAreReportedByTheirOwnObject) {
     auto& enemy = engine.scene().create("Enemy");
     enemy.transform().setPosition(Vec3(0, 10, 20));
@@ -195,6 +231,54 @@ TEST_F(PhysicsTest, QueriesSeeTransformsMovedThisFrameAndHonourLayers) {
     ASSERT_EQ(near.size(), 1u);
     EXPECT_EQ(&near[0]->object(), &target);
     EXPECT_TRUE(engine::Physics::overlapSphere(Vec3(50, 0, 14), 1.0f).empty());
+}
+
+// The nearest-hit query against the full list of hits, over a crowded field of boxes (some triggers, some
+// that default casts skip) half of which hang under holders that turn and move between the casts.
+TEST_F(PhysicsTest, NearestHitsInACrowdMatchTheFullListAndFollowMovedHolders) {
+    std::vector<engine::SceneObject*> holders;
+    const int ignore = engine::Layers::index("Ignore Raycast");
+    for (int i = 0; i < 300; ++i) {
+        const Vec3 at(float(i % 10) * 4, float(i / 100) * 4, float(i / 10 % 10) * 4);
+        auto& o = box("Box " + std::to_string(i), at, Vec3(1.5f), i % 7 == 0);
+        if (i % 5 == 0) o.setLayer(ignore);
+        if (i % 2 == 0) {
+            auto& h = engine.scene().create("Holder " + std::to_string(i));
+            h.transform().setPosition(at);
+            o.setParent(&h);
+            holders.push_back(&h);
+        }
+    }
+    steps(1);
+    unsigned seed = 7;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return float((seed >> 8) & 0xffff) / 65535.0f;
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        for (int k = 0; k < 150; ++k) {
+            const Vec3 from(next() * 40 - 2, next() * 12 - 2, -5);
+            const Vec3 dir = glm::normalize(Vec3(next() - 0.5f, next() - 0.5f, 1));
+            auto all = engine::Physics::raycastAll(from, dir, 80);
+            engine::RaycastHit hit;
+            const bool got = engine::Physics::raycast(from, dir, hit, 80);
+            ASSERT_EQ(got, !all.empty());
+            EXPECT_EQ(engine::Physics::linecast(from, from + dir * 80.0f), got);
+            if (!got) continue;
+            EXPECT_EQ(hit.collider, all.front().collider);
+            EXPECT_NEAR(hit.distance, all.front().distance, 1e-3f);
+        }
+        // Turn and lift every holder: the boxes below them must be hit where they went.
+        for (auto* h : holders) {
+            h->transform().rotate(Vec3(0, 30, 0));
+            h->transform().translate(Vec3(0, 0.5f, 0));
+        }
+    }
+    engine::RaycastHit hit;
+    const Vec3 top = holders.back()->transform().position();  // a box of the top row, on no skipped layer
+    ASSERT_TRUE(engine::Physics::raycast(top + Vec3(0, 10, 0), Vec3(0, -1, 0), hit, 20, engine::kAllLayers));
+    EXPECT_NEAR(hit.point.y, top.y + 0.75f, 1e-3f);
 }
 
 TEST_F(PhysicsTest, IgnoredPairsNeverTouch) {

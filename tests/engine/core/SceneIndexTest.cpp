@@ -1,0 +1,112 @@
+// The scene's indexes (by name, tag, layer, component type), its order and the cached world poses, on tiny
+// scenes whose creation order differs from their scene order.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+
+namespace {
+
+using engine::SceneObject;
+using engine::Vec3;
+
+class SceneIndexTest : public ::testing::Test {
+  protected:
+    void SetUp() override { engine::Log::setPrintLevel(engine::LogLevel::Error); }
+    std::vector<std::string> names(const std::vector<SceneObject*>& v) {
+        std::vector<std::string> out;
+        for (SceneObject* o : v) out.push_back(o->name());
+        return out;
+    }
+    engine::Engine engine;
+};
+
+TEST_F(SceneIndexTest, TagNameAndLayerIndexesFollowObjectsInSceneOrder) {
+    auto& s = engine.scene();
+    auto& a = s.create("A");
+    auto& b = s.create("B");
+    auto& e1 = s.create("e1", &b);
+    auto& e2 = s.create("e2", &a);  // made later, but comes first in scene order
+    auto& e3 = s.create("e3");
+    for (SceneObject* o : {&e1, &e2, &e3}) o->setTag("Enemy");
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(names(s.findAllWithTag("Enemy")), (Names{"e2", "e1", "e3"}));
+
+    e3.setParent(&a);  // now A's second child
+    EXPECT_EQ(names(s.findAllWithTag("Enemy")), (Names{"e2", "e3", "e1"}));
+
+    e1.setTag("Friend");
+    e2.setName("leader");
+    e3.setLayer(8);
+    EXPECT_EQ(names(s.findAllWithTag("Enemy")), (Names{"leader", "e3"}));
+    EXPECT_EQ(s.findWithTag("Friend"), &e1);
+    EXPECT_EQ(s.find("leader"), &e2);
+    EXPECT_EQ(s.find("e2"), nullptr);
+    EXPECT_EQ(names(s.findAllInLayer(8)), (Names{"e3"}));
+
+    // A second object of a name: the first in scene order is found, active ones only unless asked.
+    auto& twin = s.create("leader", &b);
+    a.setActive(false);
+    EXPECT_EQ(s.find("leader"), &twin);
+    EXPECT_EQ(s.find("leader", true), &e2);
+    EXPECT_EQ(names(s.findAllWithTag("Enemy")), Names{});
+    EXPECT_EQ(s.objectsWithTag("Enemy").size(), 2u);  // the index itself holds inactive ones too
+    a.setActive(true);
+
+    s.destroy(&a);
+    engine.frame(1 / 60.f);
+    EXPECT_EQ(names(s.findAllWithTag("Enemy")), Names{});
+    EXPECT_EQ(s.find("leader"), &twin);
+    EXPECT_EQ(names(s.findAllInLayer(8)), Names{});
+    EXPECT_EQ(s.findWithTag("Friend"), &e1);
+}
+
+TEST_F(SceneIndexTest, MainCameraIsFoundBeforeItWakesTaggedFirstElseFirstInSceneOrder) {
+    auto& s = engine.scene();
+    auto& holder = s.create("Rig");
+    auto& later = s.create("Second", &holder);
+    auto& first = s.create("First");
+    s.create("Mount", &holder);
+    auto* c2 = later.addComponent<engine::Camera>();
+    auto* c1 = first.addComponent<engine::Camera>();
+    EXPECT_EQ(engine::Camera::mainOf(s), c2);  // Rig/Second comes before First
+    first.setTag("MainCamera");
+    EXPECT_EQ(engine::Camera::mainOf(s), c1);
+    c1->setEnabled(false);
+    EXPECT_EQ(engine::Camera::mainOf(s), c2);
+    engine.frame(1 / 60.f);
+    EXPECT_EQ(engine::Camera::mainOf(s), c2);
+}
+
+TEST_F(SceneIndexTest, CachedWorldPosesFollowParentsAndReparenting) {
+    auto& s = engine.scene();
+    auto& p = s.create("P");
+    auto& mid = s.create("Mid", &p);
+    auto& c = s.create("C", &mid);
+    auto& q = s.create("Q");
+    mid.transform().setLocalPosition(Vec3(0, 0, 5));
+    c.transform().setLocalPosition(Vec3(1, 0, 0));
+    auto near = [](const Vec3& a, const Vec3& b) { return glm::length(a - b) < 1e-4f; };
+    EXPECT_TRUE(near(c.transform().position(), Vec3(1, 0, 5)));  // read, so cached
+    p.transform().setPosition(Vec3(10, 0, 0));
+    p.transform().setEulerAngles(Vec3(0, 90, 0));  // forward turns to +x
+    EXPECT_TRUE(near(mid.transform().position(), Vec3(15, 0, 0)));
+    EXPECT_TRUE(near(c.transform().position(), Vec3(15, 0, -1)));
+    p.transform().setLocalScale(Vec3(2));
+    EXPECT_TRUE(near(c.transform().position(), Vec3(20, 0, -2)));
+    EXPECT_TRUE(near(c.transform().lossyScale(), Vec3(2)));
+
+    q.transform().setPosition(Vec3(0, 3, 0));
+    c.setParent(&q);  // keeps its world pose
+    EXPECT_TRUE(near(c.transform().position(), Vec3(20, 0, -2)));
+    q.transform().translate(Vec3(0, 1, 0));
+    p.transform().setPosition(Vec3(0));
+    EXPECT_TRUE(near(c.transform().position(), Vec3(20, 1, -2)));
+    EXPECT_TRUE(near(c.transform().forward(), Vec3(1, 0, 0)));
+}
+
+}  // namespace

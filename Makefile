@@ -4,7 +4,7 @@ BUILD := build/dev
 # Warnings are errors under CI (CI=true); `make test WERROR=ON` does the same locally.
 WERROR ?= $(if $(filter true,$(CI)),ON,OFF)
 
-.PHONY: all deps configure build run test bench sanitize clean format check-format
+.PHONY: all deps configure build run test bench bot sanitize fuzz package clean format check-format
 
 all: build
 
@@ -23,6 +23,10 @@ run: build
 test: build
 	@scripts/run-tests $(BUILD)
 
+# The pilot bot on all 30 level variants, in parallel: a table and "cleared N of 30".
+bot: build
+	@scripts/bot --build $(BUILD) --jobs $(JOBS)
+
 # The tests under AddressSanitizer and UBSan. Leak reports are off: Mesa's GL driver keeps allocations
 # to the end of the process in the render tests.
 sanitize: deps
@@ -30,8 +34,23 @@ sanitize: deps
 	@cmake --build build/sanitize -j$(JOBS)
 	@ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 scripts/run-tests build/sanitize
 
+# The libFuzzer targets in fuzz/ (clang, build/fuzz), each run for FUZZ_SECONDS seconds (default 60);
+# fails on a finding, which is kept in fuzz/findings/. `make fuzz FUZZ_SECONDS=600` for a long run.
+FUZZ_TARGETS := fuzz_input_script fuzz_scene fuzz_settings
+fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build build/fuzz -j$(JOBS) --target $(FUZZ_TARGETS)
+	@fuzz/run
+
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# The .deb of a release build installed under /usr: build/package/rotorstorm_<version>_<arch>.deb.
+# `dpkg -x` it into a scratch folder to look inside; `sudo apt install ./build/package/rotorstorm_*.deb`
+# installs it.
+package: deps
+	@cmake --preset package -DROTOR_WERROR=$(WERROR) >/dev/null
+	@cmake --build build/package -j$(JOBS) --target package
 
 format: deps
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -53,7 +53,9 @@ nlohmann::json buildReport(engine::Engine& engine, long frames, const std::vecto
 }
 
 bool writeReport(const nlohmann::json& report, const std::string& target) {
-    const std::string text = report.dump(2);
+    // Settings strings, watched paths and quoted file names may hold any bytes: what is not UTF-8 is
+    // written as U+FFFD rather than refused, so the report is always written.
+    const std::string text = report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
     if (target == "-") {
         std::cout << text << std::endl;
         return true;

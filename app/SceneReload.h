@@ -4,6 +4,7 @@
 // the immediate GUI. After a failed reload the running scene stays and every problem stays listed until
 // the next reload; a good reload says so for a few seconds.
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/io/SceneLoader.h"
@@ -28,6 +29,9 @@ class SceneReload {
     std::string title_;
     float at_ = 0;
     bool any_ = false;
+    // The problems as drawn: wrapped to the screen width they were wrapped for.
+    mutable std::vector<std::string> wrapped_;
+    mutable float wrappedFor_ = -1;
 };
 
 }  // namespace app

@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/BusyIndicator.h"
+#include "engine/render/GraphicsSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
@@ -44,7 +45,11 @@ int runWindowed(Engine& engine, const AppOptions& options, const LoopHooks& hook
     WindowOptions wo;
     wo.width = options.width;
     wo.height = options.height;
-    wo.fullscreen = options.fullscreen;
+    // The player's graphics options; --fullscreen asks for full screen whatever they say.
+    GraphicsSettings applied = GraphicsSettings::current();
+    if (options.fullscreen) GraphicsSettings::current().fullscreen = applied.fullscreen = true;
+    wo.fullscreen = applied.fullscreen;
+    wo.vsync = applied.vsync;
     if (!window.open(wo)) return 1;
     Renderer renderer;
     if (!renderer.init()) return 1;
@@ -83,6 +88,19 @@ int runWindowed(Engine& engine, const AppOptions& options, const LoopHooks& hook
         drawn = true;
     };
 
+    // Options changed on the options screen take effect in the next frame.
+    auto applyGraphics = [&] {
+        const GraphicsSettings& g = GraphicsSettings::current();
+        renderer.setRenderScale(g.renderScale);
+        if (g.vsync != applied.vsync && SDL_GL_SetSwapInterval(g.vsync ? 1 : 0) != 0)
+            Log::warning(std::string("vsync could not be changed: ") + SDL_GetError());
+        if (g.fullscreen != applied.fullscreen &&
+            SDL_SetWindowFullscreen(window.sdlWindow(), g.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) !=
+                0)
+            Log::warning(std::string("full screen could not be changed: ") + SDL_GetError());
+        applied = g;
+    };
+
     long frames = 0;
     double last = seconds();
     int status = 0;
@@ -98,6 +116,7 @@ int runWindowed(Engine& engine, const AppOptions& options, const LoopHooks& hook
         const double now = seconds();
         const float dt = static_cast<float>(now - last);
         last = now;
+        applyGraphics();
         drawn = false;
         engine.frame(dt);
         if (drawn) {
@@ -110,7 +129,8 @@ int runWindowed(Engine& engine, const AppOptions& options, const LoopHooks& hook
         ++frames;
         if (hooks.afterFrame && !hooks.afterFrame()) break;
         if (engine.quitRequested()) break;
-        const int fps = Time::targetFrameRate();
+        // The player's frame-rate cap (30 or 60; 0: unlimited) over the rate the scene asks for.
+        const int fps = GraphicsSettings::current().frameCap;
         if (fps > 0) waitUntil(now + 1.0 / fps);
     }
 

@@ -1,5 +1,6 @@
 // rotorstorm: the game, windowed or headless (see README.md for the flags).
 // Exit status: 0 ok, 1 a scene, script or file could not be loaded or written, 2 bad command line.
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -52,9 +53,7 @@ void runHeadless(engine::Engine& engine, const app::AppOptions& o, const app::Lo
     engine.onInput = nullptr;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     app::AppOptions o;
     switch (app::parseOptions(std::vector<std::string>(argv + 1, argv + argc), o)) {
         case app::ParseResult::Exit:
@@ -165,7 +164,11 @@ int main(int argc, char** argv) {
             status = app::runWindowed(engine, o, hooks);
             frames = engine::Time::frameCount();
         }
-        if (recorder.isOpen()) recorder.flush();
+        if (recorder.isOpen() && !recorder.flush()) {
+            std::cerr << "rotorstorm: cannot record to " << o.recordFile
+                      << ": the recording could not be written\n";
+            status = kExitFailure;
+        }
 
         if (!o.reportFile.empty()) {
             const nlohmann::json report = app::buildReport(engine, frames, o.watch);
@@ -173,4 +176,18 @@ int main(int argc, char** argv) {
         }
     }
     return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Nothing may end the program without a word: whatever escapes is named, and the run fails.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "rotorstorm: stopped by an unexpected error: " << e.what() << "\n";
+    } catch (...) {
+        std::cerr << "rotorstorm: stopped by an unexpected error\n";
+    }
+    return kExitFailure;
 }

@@ -22,6 +22,8 @@
 #include "game/enemies/air/AIController.h"
 #include "game/enemies/air/DronePropellerRotate.h"
 #include "game/enemies/air/FlightSystem.h"
+#include "game/enemies/air/HelicopterBehaviour.h"
+#include "game/enemies/air/HelicopterBehaviourF.h"
 #include "game/enemies/air/SetFlyF16_Carrier.h"
 #include "game/enemies/air/SetFlyFlag.h"
 #include "game/enemies/ground/GroundEnemies.h"
@@ -44,6 +46,8 @@
 #include "game/ui/AdScript.h"
 #include "game/ui/FramesPerSecond.h"
 #include "game/ui/GuiScale.h"
+#include "game/ui/OptionsHud.h"
+#include "game/ui/OptionsMenu.h"
 #include "game/ui/Radar.h"
 #include "game/weapons/BulletCS.h"
 #include "game/weapons/Crosshair.h"
@@ -113,6 +117,8 @@ void registerGameComponents() {
     r.add(AIController::staticType());
     r.add(DronePropellerRotate::staticType());
     r.add(FlightSystem::staticType());
+    r.add(HelicopterBehaviour::staticType());
+    r.add(HelicopterBehaviourF::staticType());
     r.add(SetFlyF16_Carrier::staticType());
     r.add(SetFlyFlag::staticType());
     // ground and sea enemies
@@ -121,6 +127,8 @@ void registerGameComponents() {
     r.add(AdScript::staticType());
     r.add(FramesPerSecond::staticType());
     r.add(GuiScale::staticType());
+    r.add(OptionsHud::staticType());
+    r.add(OptionsMenu::staticType());
     r.add(Radar::staticType());
 }
 

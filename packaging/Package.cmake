@@ -1,6 +1,6 @@
 # The .deb that `make package` builds (CPack). Its library dependencies are worked out from the program
 # itself by dpkg-shlibdeps, so they name only the runtime libraries, never the -dev packages it was
-# built with; the font it draws its text with is the one other thing it needs.
+# built with; beside those it needs the font it draws its text with and the GL library it opens.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME rotorstorm)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -14,7 +14,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+# libGL.so.1 is opened at run time (through libepoxy and SDL), so dpkg-shlibdeps cannot see it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libgl1")
 # A GL driver and the opener of web links; a desktop has both.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)

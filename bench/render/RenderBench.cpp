@@ -1,7 +1,8 @@
 // Offscreen drawing at 1280x720 on this machine's GL (Mesa's software renderer in CI): the "flight test"
 // scene as the game loads it, and a map with a few thousand model parts. Each iteration is one engine
 // frame with its 3D and GUI passes and a finished frame (glFinish), so the time is the time a player
-// waits. Counters: fps, ms per frame, draw calls and triangles of the last frame.
+// waits. Counters: fps, ms per frame, draw calls and triangles of the last frame. The argument is the
+// render scale in percent (the 3D pass drawn that much smaller and scaled up; the GUI at full size).
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -54,6 +55,7 @@ Gl& gl() {
 
 void run(benchmark::State& state, Engine& eng) {
     Gl& g = gl();
+    g.renderer.setRenderScale(static_cast<float>(state.range(0)) / 100.0f);
     eng.onRender = [&](Scene& s) {
         g.renderer.beginFrame();
         g.renderer.render(s);
@@ -82,6 +84,7 @@ void run(benchmark::State& state, Engine& eng) {
     state.counters["draw_calls"] = last.drawCalls;
     state.counters["triangles"] = double(last.triangles);
     state.counters["instances"] = last.instances;
+    g.renderer.setRenderScale(1.0f);
 }
 
 void flightTest(benchmark::State& state) {
@@ -143,5 +146,5 @@ void crowdedMap(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(flightTest)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
-BENCHMARK(crowdedMap)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
+BENCHMARK(flightTest)->Arg(100)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
+BENCHMARK(crowdedMap)->Arg(100)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();

@@ -1,6 +1,7 @@
 #pragma once
 // How each field type is read from (and written to) a scene file. Extend by specialising FieldCodec<T>.
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -26,6 +27,15 @@ struct TemplateRef {
 template <class T, class Enable = void>
 struct FieldCodec;  // no codec: a compile error names the field type
 
+// The values a number field accepts, both ends included; a value outside is refused when the scene loads
+// ("must be between 2 and 1025 (found 100000)"). For vectors and lists the range holds for every number
+// in them. Fields that size memory or feed the physics state theirs where they are registered:
+//   t.field("resolution", &Terrain::resolution, {2, 1025});
+struct FieldRange {
+    double min;
+    double max;
+};
+
 namespace detail {
 inline bool readFloat(const nlohmann::json& j, float& out, FieldContext& ctx) {
     if (!j.is_number()) {
@@ -41,6 +51,71 @@ inline bool readFloat(const nlohmann::json& j, float& out, FieldContext& ctx) {
     return true;
 }
 std::string typeNameOf(const nlohmann::json& j);
+
+// "must be between 2 and 1025 (found 100000)"
+std::string outOfRange(double value, const FieldRange& range);
+
+// Passes everything on to the loader's context, counting the errors reported on the way.
+class CountingContext final : public FieldContext {
+  public:
+    explicit CountingContext(FieldContext& inner) : inner_(inner) {}
+    void error(const std::string& message) override {
+        ++errors;
+        inner_.error(message);
+    }
+    void resolveObject(const std::string& path, std::function<void(SceneObject&)> assign) override {
+        inner_.resolveObject(path, std::move(assign));
+    }
+    bool templateExists(const std::string& name) override { return inner_.templateExists(name); }
+    void enterElement(std::size_t index) override { inner_.enterElement(index); }
+    void leaveElement() override { inner_.leaveElement(); }
+
+    int errors = 0;
+
+  private:
+    FieldContext& inner_;
+};
+
+// True when every number in `v` lies in the range; each one outside is reported at its own place.
+inline bool checkRange(double v, const FieldRange& range, FieldContext& ctx) {
+    if (v >= range.min && v <= range.max) return true;
+    ctx.error(outOfRange(v, range));
+    return false;
+}
+template <int N, class V>
+bool checkVecRange(const V& v, const FieldRange& range, FieldContext& ctx) {
+    bool ok = true;
+    for (int i = 0; i < N; ++i) {
+        ctx.enterElement(static_cast<std::size_t>(i));
+        ok = checkRange(v[i], range, ctx) && ok;
+        ctx.leaveElement();
+    }
+    return ok;
+}
+inline bool checkRange(const Vec2& v, const FieldRange& range, FieldContext& ctx) {
+    return checkVecRange<2>(v, range, ctx);
+}
+inline bool checkRange(const Vec3& v, const FieldRange& range, FieldContext& ctx) {
+    return checkVecRange<3>(v, range, ctx);
+}
+inline bool checkRange(const Vec4& v, const FieldRange& range, FieldContext& ctx) {
+    return checkVecRange<4>(v, range, ctx);
+}
+template <class T>
+bool checkRange(const std::vector<T>& list, const FieldRange& range, FieldContext& ctx) {
+    bool ok = true;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        ctx.enterElement(i);
+        ok = checkRange(list[i], range, ctx) && ok;
+        ctx.leaveElement();
+    }
+    return ok;
+}
+
+template <class T>
+concept RangedField = requires(const T& v, const FieldRange& r, FieldContext& c) {
+    checkRange(v, r, c);
+};
 }  // namespace detail
 
 template <>
@@ -231,6 +306,27 @@ class TypeBuilder {
         f.name = name;
         f.read = [member](Component& c, const nlohmann::json& j, FieldContext& ctx) {
             FieldCodec<M>::read(static_cast<C&>(c).*member, j, ctx);
+        };
+        f.write = [member](const Component& c) {
+            return FieldCodec<M>::write(static_cast<const C&>(c).*member);
+        };
+        info_.addField(std::move(f));
+        return *this;
+    }
+    // A number field (or vector or list of numbers) that only takes values within `range`. A value
+    // outside it is an error at load, and the field keeps what it had.
+    template <class M, class K>
+    TypeBuilder& field(const char* name, M K::*member, FieldRange range) {
+        static_assert(std::is_base_of_v<K, C>);
+        static_assert(detail::RangedField<M>, "ranges are for numbers, vectors of numbers and lists of them");
+        FieldInfo f;
+        f.name = name;
+        f.read = [member, range](Component& c, const nlohmann::json& j, FieldContext& ctx) {
+            M value = static_cast<C&>(c).*member;
+            detail::CountingContext counted(ctx);
+            FieldCodec<M>::read(value, j, counted);
+            if (counted.errors == 0 && detail::checkRange(value, range, ctx))
+                static_cast<C&>(c).*member = std::move(value);
         };
         f.write = [member](const Component& c) {
             return FieldCodec<M>::write(static_cast<const C&>(c).*member);

@@ -1,12 +1,12 @@
 #pragma once
 // Writes what the player did as an input script (--record), so that replaying it gives the same input.
 //
-// Call recordFrame(frame) once per frame after the frame ran. It writes one line for every frame in which
-// something changed: the stick axes and the pressed zones as the touch-control layer saw them (a tap
-// shorter than a frame is one frame of the zone held), the keys released, and the primary pointer's
-// presses: "pointer" for one that went down and up within a frame, "pointerDown" and "pointerUp" for one
-// held over frames (replayed down and up at those frames and spots, so widget buttons click in the same
-// frame).
+// Call recordFrame(frame) once per frame after the frame ran. It writes a line for the first frame and
+// one for every later frame in which something changed: the stick axes and the pressed zones as the
+// touch-control layer saw them (a tap shorter than a frame is one frame of the zone held), the keys released,
+// and the primary pointer's presses: "pointer" for one that went down and up within a frame, "pointerDown"
+// and "pointerUp" for one held over frames (replayed down and up at those frames and spots, so widget buttons
+// click in the same frame).
 #include <fstream>
 #include <memory>
 #include <ostream>
@@ -27,7 +27,8 @@ class InputRecorder {
 
     // Reads this frame's input from engine::Input and writes a line when it differs from the last.
     void recordFrame(long frame);
-    void flush();
+    // Writes out what is buffered; false when anything recorded could not be written (a full disk).
+    bool flush();
     long linesWritten() const { return lines_; }
 
   private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -156,6 +157,12 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::vector
 }
 
 std::optional<InputScript> InputScript::load(const std::string& path, std::vector<std::string>& errors) {
+    // A folder opens like a file on some systems and then reads as empty: a script that takes no input.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        errors.push_back(path + ": is a folder, not an input script");
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         errors.push_back(path + ": cannot read the input script");

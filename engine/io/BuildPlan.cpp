@@ -136,12 +136,12 @@ void Planner::keys(ObjectPlan& o, const json& j, const std::string& file, const 
                     o.layer = layer;
             }
         } else if (key == "position") {
-            vec3(v, file, at, o.position);
+            vec3(v, file, at, o.position, &kPositionRange);
         } else if (key == "rotation") {
             Vec3 e(0);
             if (vec3(v, file, at, e)) o.rotation = math::euler(e);
         } else if (key == "scale") {
-            vec3(v, file, at, o.scale);
+            vec3(v, file, at, o.scale, &kScaleRange);
         } else if (key == "active") {
             if (v.is_boolean())
                 o.active = v.get<bool>();
@@ -264,10 +264,12 @@ void Planner::component(ObjectPlan& o, const json& entry, const std::string& fil
     }
 }
 
-bool Planner::vec3(const json& j, const std::string& file, const std::string& path, Vec3& out) {
+bool Planner::vec3(const json& j, const std::string& file, const std::string& path, Vec3& out,
+                   const FieldRange* range) {
     PlanContext ctx(errors_, file, path);
     Vec3 v = out;
     FieldCodec<Vec3>::read(v, j, ctx);
+    if (ctx.ok && range && !detail::checkRange(v, *range, ctx)) return false;
     if (ctx.ok) out = v;
     return ctx.ok;
 }

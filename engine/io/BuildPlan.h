@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FieldCodec.h"
 #include "engine/core/FieldContext.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/io/LoadErrors.h"
@@ -68,7 +69,12 @@ class Planner {
                    const std::string& path, const std::string& templateName, int depth);
     void component(ObjectPlan& o, const nlohmann::json& entry, const std::string& file,
                    const std::string& path, bool merge);
-    bool vec3(const nlohmann::json& j, const std::string& file, const std::string& path, Vec3& out);
+    // Objects stay well inside what the physics can hold: positions within a million units of the
+    // origin, scales up to ten thousand.
+    static constexpr FieldRange kPositionRange{-1e6, 1e6};
+    static constexpr FieldRange kScaleRange{-1e4, 1e4};
+    bool vec3(const nlohmann::json& j, const std::string& file, const std::string& path, Vec3& out,
+              const FieldRange* range = nullptr);
     void error(const std::string& file, const std::string& path, const std::string& message) {
         errors_.add(file, path, message);
     }

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/io/BuildPlan.h"
+#include "engine/io/JsonFile.h"
 
 namespace engine {
 
@@ -44,7 +45,6 @@ std::unique_ptr<Scene> SceneLoader::loadFrom(Reading& reading, const std::string
 std::unique_ptr<Scene> SceneLoader::build(Reading& reading, const std::string& sceneName,
                                           LoadErrors& errors) {
     const Content& content = reading.content;
-    TemplateLibrary& templates = reading.templates;
     const Content::File* file = content.scene(sceneName);
     if (!file) {
         std::string message = "no scene named \"" + sceneName + "\"";
@@ -56,14 +56,38 @@ std::unique_ptr<Scene> SceneLoader::build(Reading& reading, const std::string& s
     if (!file->problem.empty()) errors.addLine(file->problem);
     const nlohmann::json* doc = content.document(*file, errors);
     if (!doc) return nullptr;
-    const std::string& display = file->display;
+    return buildDocument(reading, sceneName, *doc, file->display, errors);
+}
 
+std::unique_ptr<Scene> SceneLoader::loadText(const std::string& text, const std::string& display) {
+    LoadErrors errors;
+    nlohmann::json doc;
+    std::unique_ptr<Scene> scene;
+    if (parseJson(text, display, doc, errors)) {
+        if (!doc.is_object()) {
+            errors.add(display, "", "expected an object");
+        } else {
+            const auto name = doc.find("name");
+            scene = buildDocument(*reading_,
+                                  name != doc.end() && name->is_string() ? name->get<std::string>() : display,
+                                  doc, display, errors);
+        }
+    }
+    lastErrors_ = errors.report();
+    if (!errors.empty()) return nullptr;
+    return scene;
+}
+
+std::unique_ptr<Scene> SceneLoader::buildDocument(Reading& reading, const std::string& sceneName,
+                                                  const nlohmann::json& doc, const std::string& display,
+                                                  LoadErrors& errors) {
+    TemplateLibrary& templates = reading.templates;
     auto scene = std::make_unique<Scene>(sceneName);
     scene->setTemplateSource(&templates);
     try {
         std::vector<io::ObjectPlan> roots;
         io::Planner planner(templates, errors);
-        for (auto& [key, value] : doc->items()) {
+        for (auto& [key, value] : doc.items()) {
             if (key == "name") continue;
             if (key != "objects") {
                 errors.add(display, "/" + jsonPointerToken(key), "unknown key \"" + key + "\"");
@@ -111,6 +135,8 @@ ReloadResult reloadRunningScene(Engine& engine, SceneLoader& loader) {
     // A scene that builds may still sit beside files that do not: say so too.
     r.problems = loader.content().indexErrors().report();
     engine.setScene(std::move(scene));
+    // The scene that ended was the last one built from the older readings.
+    loader.releaseReplacedReadings();
     r.reloaded = true;
     return r;
 }

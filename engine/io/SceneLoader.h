@@ -52,6 +52,11 @@ class SceneLoader {
     // built before keep the templates they were built with); when it does not, nothing changes and
     // lastErrors() has every problem.
     std::unique_ptr<Scene> reloadFromDisk(const std::string& sceneName);
+    // Builds a scene from the text of a scene file that is not in the content folder (the fuzzer, tools),
+    // with the loader's templates; its problems are named under `display` and kept in lastErrors().
+    std::unique_ptr<Scene> loadText(const std::string& text, const std::string& display);
+    // Frees the readings that reloads replaced; only once no scene built before the last reload is left.
+    void releaseReplacedReadings() { retired_.clear(); }
     // Loads every scene and checks every template; the problems found (empty when all is sound).
     std::vector<std::string> validateAll();
     // The problems of the last load() (empty after a good one).
@@ -70,6 +75,9 @@ class SceneLoader {
         TemplateLibrary templates;
     };
     static std::unique_ptr<Scene> build(Reading& reading, const std::string& sceneName, LoadErrors& errors);
+    static std::unique_ptr<Scene> buildDocument(Reading& reading, const std::string& sceneName,
+                                                const nlohmann::json& doc, const std::string& display,
+                                                LoadErrors& errors);
     std::unique_ptr<Scene> loadFrom(Reading& reading, const std::string& sceneName);
 
     std::unique_ptr<Reading> reading_;

@@ -16,29 +16,29 @@ namespace engine {
 
 ENGINE_DEFINE_COMPONENT(BoxCollider, t) {
     t.field("isTrigger", &BoxCollider::isTrigger);
-    t.field("center", &BoxCollider::center);
-    t.field("size", &BoxCollider::size);
+    t.field("center", &BoxCollider::center, {-100000, 100000});
+    t.field("size", &BoxCollider::size, {0, 100000});
 }
 ENGINE_DEFINE_COMPONENT(SphereCollider, t) {
     t.field("isTrigger", &SphereCollider::isTrigger);
-    t.field("center", &SphereCollider::center);
-    t.field("radius", &SphereCollider::radius);
+    t.field("center", &SphereCollider::center, {-100000, 100000});
+    t.field("radius", &SphereCollider::radius, {0, 100000});
 }
 ENGINE_DEFINE_COMPONENT(CapsuleCollider, t) {
     t.field("isTrigger", &CapsuleCollider::isTrigger);
-    t.field("center", &CapsuleCollider::center);
-    t.field("radius", &CapsuleCollider::radius);
-    t.field("height", &CapsuleCollider::height);
-    t.field("direction", &CapsuleCollider::direction);
+    t.field("center", &CapsuleCollider::center, {-100000, 100000});
+    t.field("radius", &CapsuleCollider::radius, {0, 100000});
+    t.field("height", &CapsuleCollider::height, {0, 100000});
+    t.field("direction", &CapsuleCollider::direction, {0, 2});
 }
 ENGINE_DEFINE_COMPONENT(MeshCollider, t) {
     t.field("isTrigger", &MeshCollider::isTrigger);
-    t.field("center", &MeshCollider::center);
+    t.field("center", &MeshCollider::center, {-100000, 100000});
     t.field("convex", &MeshCollider::convex);
 }
 ENGINE_DEFINE_COMPONENT(HeightFieldCollider, t) {
     t.field("isTrigger", &HeightFieldCollider::isTrigger);
-    t.field("center", &HeightFieldCollider::center);
+    t.field("center", &HeightFieldCollider::center, {-100000, 100000});
 }
 
 Collider::~Collider() {

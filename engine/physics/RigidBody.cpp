@@ -11,9 +11,9 @@
 namespace engine {
 
 ENGINE_DEFINE_COMPONENT(RigidBody, t) {
-    t.field("mass", &RigidBody::mass);
-    t.field("drag", &RigidBody::drag);
-    t.field("angularDrag", &RigidBody::angularDrag);
+    t.field("mass", &RigidBody::mass, {0.001, 100000});
+    t.field("drag", &RigidBody::drag, {0, 1000});
+    t.field("angularDrag", &RigidBody::angularDrag, {0, 1000});
     t.field("useGravity", &RigidBody::useGravity);
     t.field("isKinematic", &RigidBody::isKinematic);
     t.field("continuousCollision", &RigidBody::continuousCollision);

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -30,6 +32,15 @@ bool isCorruption(int rc) {
 bool isLock(int rc) {
     int primary = rc & 0xff;
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// SQLite says "full" for a file at its size limit; a full disk can also come as an I/O error whose
+// system error is ENOSPC (growing the WAL index, for one).
+bool isDiskFull(sqlite3* db, int rc) {
+    int primary = rc & 0xff;
+    if (primary == SQLITE_FULL) return true;
+    return (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) && db != nullptr &&
+           sqlite3_system_errno(db) == ENOSPC;
 }
 
 std::string timestamp() {
@@ -125,6 +136,13 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& path, LogS
     }
 
     OpenResult result = store->openFile();
+    if (result == OpenResult::Foreign) {
+        // Another program's database: kept aside exactly as it was found, and a new file is made.
+        store->closeDb();
+        store->log(kLogError, "settings: " + path + " is not a settings database");
+        if (!store->moveAside()) return store;
+        result = store->openFile();
+    }
     if (result == OpenResult::Corrupt) {
         store->log(kLogError, "settings: " + path + " is damaged");
         store->salvageRows();
@@ -148,6 +166,7 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& path, LogS
             store->log(kLogWarning, "settings: " + path + " is locked by another program" + memoryOnly);
             break;
         case OpenResult::Corrupt:
+        case OpenResult::Foreign:
         case OpenResult::Failed: {
             store->closeDb();
             std::string problem = store->openProblem_;
@@ -157,6 +176,7 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& path, LogS
                 break;
             }
             store->closeDb();
+            if (store->openDiskFull_) problem = "disk full";
             store->log(kLogError, "settings: cannot use " + path + " (" + problem + ")" + memoryOnly);
             break;
         }
@@ -165,6 +185,7 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& path, LogS
 }
 
 SettingsStore::OpenResult SettingsStore::openFile(bool readOnly) {
+    if (!readOnly) openDiskFull_ = false;
     int rc;
     if (readOnly) {
         // Immutable: read the main file as it is, without the lock and WAL index files that a read-only
@@ -175,6 +196,7 @@ SettingsStore::OpenResult SettingsStore::openFile(bool readOnly) {
         rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     }
     if (rc != SQLITE_OK) {
+        openDiskFull_ = openDiskFull_ || isDiskFull(db_, rc);
         openProblem_ = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         closeDb();
         return isCorruption(rc) ? OpenResult::Corrupt : OpenResult::Failed;
@@ -236,15 +258,58 @@ bool readRow(sqlite3_stmt* stmt, std::string* key, SettingsValue* value, std::st
     return false;
 }
 
+// Whether the file has a settings table with the columns this version reads.
+int hasSettingsColumns(sqlite3* db, bool* found) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('settings')", -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return rc;
+    }
+    int columns = 0;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const unsigned char* name = sqlite3_column_text(stmt, 0);
+        const std::string n = name != nullptr ? reinterpret_cast<const char*>(name) : "";
+        columns += n == "key" || n == "kind" || n == "ivalue" || n == "svalue";
+    }
+    sqlite3_finalize(stmt);
+    *found = columns == 4;
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Reads every row of the settings table that reads, until the first read error (its code is returned).
+int loadRows(sqlite3* db, std::map<std::string, SettingsValue>& into, std::vector<std::string>* problems) {
+    sqlite3_stmt* select = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT key, kind, ivalue, svalue FROM settings ORDER BY key", -1,
+                                &select, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(select);
+        return rc;
+    }
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+        std::string key, problem;
+        SettingsValue value;
+        if (readRow(select, &key, &value, &problem))
+            into[key] = std::move(value);
+        else if (problems != nullptr)
+            problems->push_back(problem);
+    }
+    sqlite3_finalize(select);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
 }  // namespace
 
 SettingsStore::OpenResult SettingsStore::checkAndLoad() {
     auto classify = [this](int rc, const std::string& what) {
         if (isCorruption(rc)) return OpenResult::Corrupt;
         if (isLock(rc)) return OpenResult::Locked;
-        openProblem_ = what + ": " + sqlite3_errmsg(db_);
+        openDiskFull_ = isDiskFull(db_, rc);
+        openProblem_ = what + ": " + (openDiskFull_ ? std::string("disk full") : sqlite3_errmsg(db_));
         return OpenResult::Failed;
     };
+    // The read-only open that follows a failed one says why it could not write.
+    const std::string cannotWrite = openDiskFull_ ? " cannot be written (disk full)" : " is read-only";
 
     std::string check;
     int rc = queryText(db_, "PRAGMA quick_check", &check);
@@ -258,12 +323,33 @@ SettingsStore::OpenResult SettingsStore::checkAndLoad() {
     rc = queryText(db_, "PRAGMA user_version", &versionText);
     if (rc != SQLITE_OK) return classify(rc, "reading the schema version");
     int version = std::atoi(versionText.c_str());
+
+    // Which tables the file holds, looked at before anything changes it (switching to WAL rewrites the
+    // header): a file that is neither new nor ours is another program's and is moved aside untouched.
+    std::string objects;
+    rc = queryText(db_, "SELECT count(*) FROM sqlite_schema", &objects);
+    if (rc != SQLITE_OK) return classify(rc, "reading the schema");
+    bool hasSettingsTable = false;
+    rc = hasSettingsColumns(db_, &hasSettingsTable);
+    if (rc != SQLITE_OK) return classify(rc, "reading the schema");
+
     if (version > kSchemaVersion) {
+        // Left exactly as it is; what it holds in the columns this version knows is used.
+        std::size_t rows = 0;
+        if (hasSettingsTable) {
+            std::map<std::string, SettingsValue> loaded;
+            loadRows(db_, loaded, nullptr);
+            rows = loaded.size();
+            values_ = std::move(loaded);
+        }
         log(kLogWarning, "settings: " + path_ + " was written by a newer version of the game (schema " +
-                             versionText + "); it is left as it is, running on defaults in memory");
+                             versionText + "); it is left as it is, " + std::to_string(rows) +
+                             " of its settings are used and changes this run are kept in memory only");
         closeDb();
         return OpenResult::Ok;
     }
+    const bool isNew = version == 0 && objects == "0";
+    if (!isNew && !hasSettingsTable) return OpenResult::Foreign;
 
     bool readOnly = sqlite3_db_readonly(db_, "main") == 1;
     if (!readOnly) {
@@ -281,7 +367,7 @@ SettingsStore::OpenResult SettingsStore::checkAndLoad() {
     if (version < kSchemaVersion) {
         if (readOnly) {
             log(kLogError,
-                "settings: " + path_ + " is read-only and has no settings yet; running on defaults");
+                "settings: " + path_ + cannotWrite + " and has no settings yet; running on defaults");
             closeDb();
             return OpenResult::Ok;
         }
@@ -299,30 +385,17 @@ SettingsStore::OpenResult SettingsStore::checkAndLoad() {
         }
     }
 
-    sqlite3_stmt* select = nullptr;
-    rc = sqlite3_prepare_v2(db_, "SELECT key, kind, ivalue, svalue FROM settings ORDER BY key", -1, &select,
-                            nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_finalize(select);
-        // A version-1 file without a usable settings table is damaged.
-        return isLock(rc) ? OpenResult::Locked : OpenResult::Corrupt;
-    }
     std::map<std::string, SettingsValue> loaded;
-    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-        std::string key, problem;
-        SettingsValue value;
-        if (readRow(select, &key, &value, &problem)) {
-            loaded[key] = std::move(value);
-        } else {
-            log(kLogWarning, "settings: " + problem);
-        }
-    }
-    sqlite3_finalize(select);
-    if (rc != SQLITE_DONE) return classify(rc, "reading the settings");
+    std::vector<std::string> problems;
+    rc = loadRows(db_, loaded, &problems);
+    for (const std::string& problem : problems) log(kLogWarning, "settings: " + problem);
+    // A version-1 file without a usable settings table is damaged.
+    if (rc != SQLITE_OK && !isLock(rc) && (rc & 0xff) == SQLITE_ERROR) return OpenResult::Corrupt;
+    if (rc != SQLITE_OK) return classify(rc, "reading the settings");
     values_ = std::move(loaded);
 
     if (readOnly) {
-        log(kLogError, "settings: " + path_ + " is read-only; changes this run are kept in memory only");
+        log(kLogError, "settings: " + path_ + cannotWrite + "; changes this run are kept in memory only");
         closeDb();
         return OpenResult::Ok;
     }
@@ -342,21 +415,86 @@ bool SettingsStore::prepareStatements() {
            sqlite3_prepare_v2(db_, "DELETE FROM settings", -1, &deleteAll_, nullptr) == SQLITE_OK;
 }
 
+namespace {
+
+// Adds the row ids a statement yields to `into`, as far as it gets; the last one read is returned
+// (or `after` when none was).
+sqlite3_int64 collectRowids(sqlite3_stmt* stmt, sqlite3_int64 after, std::set<sqlite3_int64>& into,
+                            bool* done) {
+    sqlite3_reset(stmt);
+    sqlite3_bind_int64(stmt, 1, after);
+    sqlite3_int64 last = after;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        last = sqlite3_column_int64(stmt, 0);
+        into.insert(last);
+    }
+    *done = rc == SQLITE_DONE;
+    return last;
+}
+
+}  // namespace
+
 void SettingsStore::salvageRows() {
-    // Best effort on a damaged file: keep every row that still reads, stop at the first error.
+    // Best effort on a damaged file: a bad page loses only the rows on it. The rows are found through
+    // the key index and through the table itself (stepping past pages that do not read), and then read
+    // one by one.
     if (db_ == nullptr) return;
-    sqlite3_stmt* select = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT key, kind, ivalue, svalue FROM settings", -1, &select, nullptr) !=
-        SQLITE_OK) {
-        sqlite3_finalize(select);
-        return;
+    std::set<sqlite3_int64> rowids;
+    sqlite3_stmt* stmt = nullptr;
+    bool done = false;
+    if (sqlite3_prepare_v2(db_,
+                           "SELECT rowid FROM settings INDEXED BY sqlite_autoindex_settings_1 "
+                           "WHERE key IS NOT NULL AND rowid > ?1 ORDER BY key",
+                           -1, &stmt, nullptr) == SQLITE_OK) {
+        collectRowids(stmt, std::numeric_limits<sqlite3_int64>::min(), rowids, &done);
     }
-    while (sqlite3_step(select) == SQLITE_ROW) {
-        std::string key, problem;
-        SettingsValue value;
-        if (readRow(select, &key, &value, &problem)) values_[key] = std::move(value);
+    sqlite3_finalize(stmt);
+    stmt = nullptr;
+
+    std::string maxText;
+    queryText(db_, "SELECT max(rowid) FROM settings", &maxText);
+    sqlite3_int64 maxRowid = maxText.empty() ? 0 : std::atoll(maxText.c_str());
+    if (!rowids.empty()) maxRowid = std::max(maxRowid, *rowids.rbegin());
+    if (sqlite3_prepare_v2(db_, "SELECT rowid FROM settings NOT INDEXED WHERE rowid > ?1 ORDER BY rowid", -1,
+                           &stmt, nullptr) == SQLITE_OK) {
+        sqlite3_int64 from = std::numeric_limits<sqlite3_int64>::min();
+        for (int stops = 0; stops < 1000; ++stops) {
+            const sqlite3_int64 last = collectRowids(stmt, from, rowids, &done);
+            if (done) break;
+            // The page after `last` does not read: start again further on, in growing steps.
+            const sqlite3_int64 base = std::max<sqlite3_int64>(last, 0);
+            bool resumed = false;
+            for (sqlite3_int64 step = 1; base < maxRowid && !resumed;) {
+                const sqlite3_int64 probe = maxRowid - base > step ? base + step : maxRowid;
+                const sqlite3_int64 got = collectRowids(stmt, probe, rowids, &done);
+                resumed = done || got > probe;
+                from = got;
+                if (probe == maxRowid) break;
+                step = step > (maxRowid - base) / 2 ? maxRowid - base : step * 2;
+            }
+            if (!resumed || done) break;
+        }
     }
-    sqlite3_finalize(select);
+    sqlite3_finalize(stmt);
+    stmt = nullptr;
+
+    if (sqlite3_prepare_v2(db_, "SELECT key, kind, ivalue, svalue FROM settings WHERE rowid = ?1", -1, &stmt,
+                           nullptr) == SQLITE_OK) {
+        for (sqlite3_int64 rowid : rowids) salvageRow(stmt, rowid);
+    }
+    sqlite3_finalize(stmt);
+}
+
+bool SettingsStore::salvageRow(sqlite3_stmt* byRowid, long long rowid) {
+    sqlite3_reset(byRowid);
+    sqlite3_bind_int64(byRowid, 1, rowid);
+    if (sqlite3_step(byRowid) != SQLITE_ROW) return false;
+    std::string key, problem;
+    SettingsValue value;
+    if (!readRow(byRowid, &key, &value, &problem)) return false;
+    values_[key] = std::move(value);
+    return true;
 }
 
 void SettingsStore::closeDb() {
@@ -452,7 +590,8 @@ void SettingsStore::flush() {
         if (ok) ok = exec("COMMIT");
     }
     if (!ok) {
-        std::string error = sqlite3_errmsg(db_);
+        std::string error =
+            isDiskFull(db_, sqlite3_extended_errcode(db_)) ? "disk full" : sqlite3_errmsg(db_);
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         reportWriteFailure(error);
         return;

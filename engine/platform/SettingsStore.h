@@ -31,11 +31,12 @@ struct SettingsValue {
 // with synchronous=FULL, which is the combination SQLite documents as durable across power loss at every
 // commit (a rollback journal with FULL can lose the last commit if the journal's unlink is not yet on disk).
 //
-// Nothing here throws or crashes on a bad file. A file that is not a database or fails its check is
-// renamed aside (settings.db.corrupt-<time>) and a fresh one is made; what could still be read is kept.
-// A locked, unreadable or newer-version file is left untouched and the game runs on what it could read
-// (else on defaults) in memory. Failed writes are logged once and kept in memory, and are written out
-// with the next write that succeeds.
+// Nothing here throws or crashes on a bad file. A file that is not a database, holds some other
+// program's tables, or fails its check is renamed aside (settings.db.corrupt-<time>) before anything
+// changes it, and a fresh one is made; from a damaged file every row that still reads is kept. A locked,
+// unreadable or newer-version file is left untouched and the game runs on what it could read (else on
+// defaults) in memory. Failed writes are logged once (a full disk as "disk full") and kept in memory, and
+// are written out with the next write that succeeds.
 class SettingsStore {
   public:
     static constexpr int kSchemaVersion = 1;
@@ -81,11 +82,12 @@ class SettingsStore {
   private:
     explicit SettingsStore(LogSink log);
 
-    enum class OpenResult { Ok, Corrupt, Locked, Failed };
+    enum class OpenResult { Ok, Corrupt, Foreign, Locked, Failed };
     OpenResult openFile(bool readOnly = false);
     OpenResult checkAndLoad();
     bool prepareStatements();
     void salvageRows();
+    bool salvageRow(sqlite3_stmt* byRowid, long long rowid);
     void closeDb();
     bool moveAside();
 
@@ -106,7 +108,8 @@ class SettingsStore {
     std::set<std::string> pending_;  // keys changed in memory whose write has not reached the file yet
     bool pendingDeleteAll_ = false;
     bool writeFailureLogged_ = false;
-    std::string openProblem_;  // why the last open step failed, for the one log line about it
+    std::string openProblem_;    // why the last open step failed, for the one log line about it
+    bool openDiskFull_ = false;  // ... and whether that was a full disk
 };
 
 }  // namespace engine

@@ -1,17 +1,19 @@
 #include "engine/render/ParticleEmitter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Fields.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/render/GraphicsSettings.h"
 
 namespace engine {
 
 ENGINE_DEFINE_COMPONENT(ParticleEmitter, t) {
     t.field("emit", &ParticleEmitter::emit);
-    t.field("minEmission", &ParticleEmitter::minEmission);
-    t.field("maxEmission", &ParticleEmitter::maxEmission);
+    t.field("minEmission", &ParticleEmitter::minEmission, {0, 10000});
+    t.field("maxEmission", &ParticleEmitter::maxEmission, {0, 10000});
     t.field("minSize", &ParticleEmitter::minSize);
     t.field("maxSize", &ParticleEmitter::maxSize);
     t.field("minEnergy", &ParticleEmitter::minEnergy);
@@ -28,7 +30,7 @@ ENGINE_DEFINE_COMPONENT(ParticleEmitter, t) {
     t.field("autodestruct", &ParticleEmitter::autodestruct);
     t.field("additive", &ParticleEmitter::additive);
     t.field("worldSpace", &ParticleEmitter::worldSpace);
-    t.field("maxParticles", &ParticleEmitter::maxParticles);
+    t.field("maxParticles", &ParticleEmitter::maxParticles, {0, 10000});
 }
 
 namespace {
@@ -93,8 +95,19 @@ void ParticleEmitter::spawn(int count) {
     }
 }
 
+namespace {
+
+// The player's particle density: a burst keeps at least one particle, so every effect still shows.
+int dense(int count) {
+    const float density = GraphicsSettings::current().particleDensity;
+    if (count <= 0 || density >= 1.0f) return count;
+    return std::max(1, static_cast<int>(std::lround(static_cast<float>(count) * std::max(density, 0.0f))));
+}
+
+}  // namespace
+
 void ParticleEmitter::emitBurst(int count) {
-    if (count > 0) spawn(count);
+    if (count > 0) spawn(dense(count));
 }
 
 void ParticleEmitter::simulate(float dt) {
@@ -117,11 +130,12 @@ void ParticleEmitter::simulate(float dt) {
     if (emit) {
         if (oneShot) {
             if (!wasEmitting_) {
-                spawn(static_cast<int>(std::lround(random(minEmission, maxEmission))));
+                spawn(dense(static_cast<int>(std::lround(random(minEmission, maxEmission)))));
             }
             emit = false;
         } else if (dt > 0) {
-            carry_ += random(minEmission, maxEmission) * dt;
+            carry_ += random(minEmission, maxEmission) *
+                      std::clamp(GraphicsSettings::current().particleDensity, 0.0f, 1.0f) * dt;
             const int n = static_cast<int>(carry_);
             carry_ -= float(n);
             spawn(n);

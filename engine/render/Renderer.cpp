@@ -268,6 +268,13 @@ struct Renderer::Impl {
     GLuint fbo = 0, fboColour = 0, fboDepth = 0;
     int fboW = 0, fboH = 0;
     bool useTarget = false;
+    // The smaller frame buffer of a render scale below 1.
+    GLuint sceneFbo = 0, sceneColour = 0, sceneDepth = 0;
+    int sceneW = 0, sceneH = 0;
+
+    GLuint target() const { return useTarget && fbo ? fbo : 0; }
+    // Binds a frame buffer of w x h for the 3D pass (made or resized as needed); false when it cannot.
+    bool bindSceneBuffer(int w, int h);
 
     // Static batches of one scene, rebuilt when the set of static renderers changes.
     const Scene* staticScene = nullptr;
@@ -358,6 +365,11 @@ void Renderer::shutdown() {
     if (d.particleVao) glDeleteVertexArrays(1, &d.particleVao);
     if (d.particleVbo) glDeleteBuffers(1, &d.particleVbo);
     if (d.instanceVbo) glDeleteBuffers(1, &d.instanceVbo);
+    if (d.sceneFbo) glDeleteFramebuffers(1, &d.sceneFbo);
+    if (d.sceneColour) glDeleteRenderbuffers(1, &d.sceneColour);
+    if (d.sceneDepth) glDeleteRenderbuffers(1, &d.sceneDepth);
+    d.sceneFbo = d.sceneColour = d.sceneDepth = 0;
+    d.sceneW = d.sceneH = 0;
     if (d.fbo) glDeleteFramebuffers(1, &d.fbo);
     if (d.fboColour) glDeleteRenderbuffers(1, &d.fboColour);
     if (d.fboDepth) glDeleteRenderbuffers(1, &d.fboDepth);
@@ -423,6 +435,66 @@ void Renderer::render(Scene& scene) {
     render(scene, Camera::mainOf(scene));
 }
 
+void Renderer::setRenderScale(float scale) {
+    renderScale_ = std::isfinite(scale) ? std::clamp(scale, 0.25f, 1.0f) : 1.0f;
+}
+
+int Renderer::sceneWidth() const {
+    return renderScale_ < 1.0f ? std::max(1, static_cast<int>(std::lround(width_ * renderScale_))) : width_;
+}
+
+int Renderer::sceneHeight() const {
+    return renderScale_ < 1.0f ? std::max(1, static_cast<int>(std::lround(height_ * renderScale_))) : height_;
+}
+
+bool Renderer::Impl::bindSceneBuffer(int w, int h) {
+    if (!sceneFbo) {
+        glGenFramebuffers(1, &sceneFbo);
+        glGenRenderbuffers(1, &sceneColour);
+        glGenRenderbuffers(1, &sceneDepth);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    if (sceneW != w || sceneH != h) {
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneColour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColour);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+        sceneW = w;
+        sceneH = h;
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Log::error("the render-scale frame buffer is incomplete; drawing the scene at full size");
+            glBindFramebuffer(GL_FRAMEBUFFER, target());
+            sceneW = sceneH = 0;
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// The 3D pass at a render scale below 1: binds the smaller buffer, and on leaving scales what was drawn
+// up to the frame's target and binds that again for the GUI pass.
+struct ScaledPass {
+    GLuint from = 0, to = 0;
+    int w, h, fullW, fullH;
+    bool on = false;
+    ScaledPass(int sceneW, int sceneH, int width, int height)
+        : w(sceneW), h(sceneH), fullW(width), fullH(height) {}
+    ~ScaledPass() {
+        if (!on) return;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, fullW, fullH, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, to);
+        glViewport(0, 0, fullW, fullH);
+    }
+};
+
+}  // namespace
+
 void Renderer::Impl::buildStatics(const Scene& scene) {
     statics.clear();
     staticScene = &scene;
@@ -463,7 +535,17 @@ void Renderer::render(Scene& scene, const Camera* camera) {
     const Environment env = Sky::of(scene);
     const float aspect = float(width_) / float(height_);
 
-    glViewport(0, 0, width_, height_);
+    ScaledPass pass(sceneWidth(), sceneHeight(), width_, height_);
+    if (pass.w != width_ || pass.h != height_) {
+        pass.to = d.target();
+        pass.on = d.bindSceneBuffer(pass.w, pass.h);
+        pass.from = d.sceneFbo;
+    }
+    if (!pass.on) {
+        pass.w = width_;
+        pass.h = height_;
+    }
+    glViewport(0, 0, pass.w, pass.h);
     glDepthMask(GL_TRUE);
     glClearColor(env.fogColour.r, env.fogColour.g, env.fogColour.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -54,6 +54,14 @@ class Renderer {
     // Copies the target to the window (nothing without a target); call before swapping.
     void endFrame();
 
+    // Render scale (0.25..1): the 3D pass draws into a frame buffer of that fraction of the viewport and
+    // is scaled up (filtered) to it; the GUI pass always draws at the full size.
+    void setRenderScale(float scale);
+    float renderScale() const { return renderScale_; }
+    // The size the 3D pass draws at.
+    int sceneWidth() const;
+    int sceneHeight() const;
+
     // The 3D pass of `scene` through its main camera (sky only when there is no camera).
     void render(Scene& scene);
     // The same through a given camera.
@@ -76,6 +84,7 @@ class Renderer {
     std::unique_ptr<Impl> impl_;
     bool ready_ = false;
     int width_ = 1, height_ = 1;
+    float renderScale_ = 1.0f;
     RenderStats stats_;
 };
 

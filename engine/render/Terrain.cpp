@@ -16,11 +16,11 @@ namespace engine {
 
 ENGINE_DEFINE_COMPONENT(Terrain, t) {
     t.field("theme", &Terrain::theme);
-    t.field("size", &Terrain::size);
-    t.field("resolution", &Terrain::resolution);
+    t.field("size", &Terrain::size, {1, 100000});
+    t.field("resolution", &Terrain::resolution, {2, 1025});
     t.field("seed", &Terrain::seed);
-    t.field("heightScale", &Terrain::heightScale);
-    t.field("props", &Terrain::props);
+    t.field("heightScale", &Terrain::heightScale, {-100, 100});
+    t.field("props", &Terrain::props, {0, 10000});
 }
 
 std::shared_ptr<Mesh> buildTerrainMesh(const HeightMap& map, const std::string& theme, std::uint32_t seed) {

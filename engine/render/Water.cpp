@@ -12,8 +12,8 @@
 namespace engine {
 
 ENGINE_DEFINE_COMPONENT(Water, t) {
-    t.field("size", &Water::size);
-    t.field("cells", &Water::cells);
+    t.field("size", &Water::size, {1, 100000});
+    t.field("cells", &Water::cells, {1, 1024});
     t.field("waveHeight", &Water::waveHeight);
     t.field("colour", &Water::colour);
     t.field("isTrigger", &Water::isTrigger);

@@ -37,8 +37,8 @@ ENGINE_DEFINE_COMPONENT(Damage, t) {
     t.field("Owner", &Damage::Owner);
     t.field("DamageAmount", &Damage::DamageAmount);
     t.field("Explosive", &Damage::Explosive);
-    t.field("ExplosionRadius", &Damage::ExplosionRadius);
-    t.field("ExplosionForce", &Damage::ExplosionForce);
+    t.field("ExplosionRadius", &Damage::ExplosionRadius, {0, 10000});
+    t.field("ExplosionForce", &Damage::ExplosionForce, {-100000, 100000});
     t.field("HitOnContact", &Damage::HitOnContact);
     t.field("TimeActive", &Damage::TimeActive);
     t.field("RandomTimeActive", &Damage::RandomTimeActive);

@@ -15,8 +15,8 @@ constexpr float kUpwardsModifier = 3.0f;
 }
 
 ENGINE_DEFINE_COMPONENT(Explosion, t) {
-    t.field("Force", &Explosion::Force);
-    t.field("Radius", &Explosion::Radius);
+    t.field("Force", &Explosion::Force, {-100000, 100000});
+    t.field("Radius", &Explosion::Radius, {0, 10000});
     t.field("Sounds", &Explosion::Sounds);
 }
 

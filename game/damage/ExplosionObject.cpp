@@ -10,10 +10,10 @@
 namespace game {
 
 ENGINE_DEFINE_COMPONENT(ExplosionObject, t) {
-    t.field("Force", &ExplosionObject::Force);
+    t.field("Force", &ExplosionObject::Force, {-100000, 100000});
     t.field("Objcet", &ExplosionObject::Objcet);
-    t.field("Num", &ExplosionObject::Num);
-    t.field("Scale", &ExplosionObject::Scale);
+    t.field("Num", &ExplosionObject::Num, {0, 100});
+    t.field("Scale", &ExplosionObject::Scale, {0, 1000});
     t.field("Sounds", &ExplosionObject::Sounds);
     t.field("LifeTimeObject", &ExplosionObject::LifeTimeObject);
 }

@@ -16,6 +16,7 @@
 #include "game/flow/FlowActions.h"
 #include "game/flow/StoreLinks.h"
 #include "game/ui/AdScript.h"
+#include "game/ui/OptionsMenu.h"
 
 namespace game {
 
@@ -270,7 +271,8 @@ void AllGUI::applyLockImages() {
 }
 
 void AllGUI::update() {
-    if (!engine::Input::backPressed()) return;
+    // An open options screen takes the back key for itself (it closes back to the screen under it).
+    if (!engine::Input::backPressed() || OptionsMenu::ownsBack()) return;
     switch (currentState) {
         case GS::MainMenu:
             currentState = GS::Exit;
@@ -285,6 +287,14 @@ void AllGUI::update() {
             PressedBackSelectLevel();
             break;
         case GS::InGame:
+            // The opening panel waits for its own button; the mission-exit dialog takes the back key as
+            // its "No". Only plain play pauses.
+            if (shown(objpanel)) break;
+            if (shown(exitpanel)) {
+                PressedNoExitGame1();
+                PressedResumePause();
+                break;
+            }
             currentState = GS::Pause;
             PressedPause();
             break;
@@ -316,7 +326,14 @@ void AllGUI::DisableGUIandControl() {
     flow::setTouchController(scene(), false);
 }
 
+bool AllGUI::shown(const Ref<SceneObject>& panel) {
+    const SceneObject* o = panel.get();
+    return o && o->activeInHierarchy();
+}
+
 void AllGUI::objfuntion() {
+    // The opening panel's button, covered by the pause panel, does not start play under it.
+    if (currentState == GS::Pause) return;
     flow::hide(objpanel);
     engine::Time::setTimeScale(1);
 }
@@ -344,6 +361,8 @@ void AllGUI::setMissionControls(bool on) {
 // ---- level select and briefings ----
 
 void AllGUI::PressedPlayMainMenu() {
+    // Only from the main menu itself: the back key may have opened the exit dialog in this frame.
+    if (currentState != GS::MainMenu) return;
     flow::hide(menupanel);
     flow::show(levelselectpanel);
     currentState = GS::SequenceScreen;
@@ -372,6 +391,8 @@ void AllGUI::PressedBackSelectLevel() {
 }
 
 void AllGUI::SelectLevel(SceneObject* obj) {
+    // A level button answers only on the level select: the back key may have left it in this frame.
+    if (currentState != GS::LevelSelect) return;
     if (obj)
         if (const int level = levelOfButton(obj->name())) sellevel_ = level;
     if (sellevel_ > GlobalEngine::maxLevel) return;
@@ -383,6 +404,7 @@ void AllGUI::SelectLevel(SceneObject* obj) {
 void AllGUI::PressedBackMissionBriefing(SceneObject* obj) {
     flow::spring(obj, kAway);
     flow::spring(scene(), "SelectLevel", 0);
+    currentState = GS::LevelSelect;  // the state says what is shown
 }
 
 void AllGUI::PressedBackMissionBriefing1() {
@@ -523,15 +545,25 @@ void AllGUI::PressedMenuPause() {
     menuFrom(pausepanel);
 }
 
+bool AllGUI::failedPanelAnswers() const {
+    // Not during the failure's wait, nor under the pause panel or the mission-exit dialog (both can be
+    // opened over the panel the helicopter shows when it is shot down).
+    return currentState != GS::PreState && currentState != GS::Pause && !shown(exitpanel);
+}
+
 void AllGUI::PressedReplayLevelFailed() {
+    if (!failedPanelAnswers()) return;
     replayFrom(leevelfailed);
 }
 
 void AllGUI::PressedMenuLevelFailed() {
+    if (!failedPanelAnswers()) return;
     menuFrom(leevelfailed);
 }
 
+// The complete panel is up from the clear on, but its buttons wait until the progress is stored.
 void AllGUI::PressedNextLevelLevelClear() {
+    if (currentState != GS::Complete) return;
     flow::hide(leevelcomplete);
     nextjao = 1;
     loadMenu();
@@ -541,10 +573,12 @@ void AllGUI::PressedNextLevelLevelClear() {
 }
 
 void AllGUI::PressedReplayLevelClear() {
+    if (currentState != GS::Complete) return;
     replayFrom(leevelcomplete);
 }
 
 void AllGUI::PressedMenuLevelClear() {
+    if (currentState != GS::Complete) return;
     menuFrom(leevelcomplete);
 }
 

@@ -151,6 +151,8 @@ class AllGUI : public engine::Component {
     engine::Ref<engine::SceneObject>& lockImage(int i);
     engine::Ref<engine::SceneObject>& missionPanel(int i);
     void applyLockImages();
+    static bool shown(const engine::Ref<engine::SceneObject>& panel);
+    bool failedPanelAnswers() const;
     void levelPanel(int n);
     void briefingGroup(int level);
     void loadMenu();

@@ -32,7 +32,8 @@ void showInView(const engine::Ref<engine::SceneObject>& obj) {
     engine::SceneObject* o = obj.get();
     if (!o) return;
     o->setActive(true);
-    if (o->transform().localPosition().x != 0) spring(o, 0);
+    // Always aimed back at 0: a spring sending it away may not have moved it yet.
+    spring(o, 0);
 }
 
 void spring(engine::Scene& scene, const std::string& nameOrPath, float x) {

@@ -20,7 +20,7 @@ void show(const engine::Ref<engine::SceneObject>& obj);
 void hide(const engine::Ref<engine::SceneObject>& obj);
 void setShown(const engine::Ref<engine::SceneObject>& obj, bool on);
 
-// Shows the object and, when a spring has sent it away, springs it back to x = 0.
+// Shows the object and springs it to x = 0 (back into view when a spring is sending it away).
 void showInView(const engine::Ref<engine::SceneObject>& obj);
 
 // Springs the object found by name or path to the local position (x, 0, 0). x = 0 brings a panel into

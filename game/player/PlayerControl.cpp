@@ -24,7 +24,7 @@ namespace game {
 ENGINE_DEFINE_COMPONENT(PlayerControl, t) {
     t.field("maxTilt", &PlayerControl::maxTilt);
     t.field("sensitivity", &PlayerControl::sensitivity);
-    t.field("forwardForce", &PlayerControl::forwardForce);
+    t.field("forwardForce", &PlayerControl::forwardForce, {-100000, 100000});
     t.field("euler", &PlayerControl::euler);
     t.field("m_WeaponLauncher", &PlayerControl::m_WeaponLauncher);
     t.field("b_WeaponLauncher", &PlayerControl::b_WeaponLauncher);

@@ -10,11 +10,10 @@
 #include "engine/core/Time.h"
 #include "engine/gui/DefaultTextures.h"
 #include "engine/gui/Gui.h"
-#include "engine/platform/Settings.h"
-#include "engine/platform/SettingsStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
 #include "game/ui/GuiScale.h"
+#include "game/ui/Options.h"
 
 namespace game {
 
@@ -55,14 +54,15 @@ Rect around(const Vec2& c, float side) {
 
 void Radar::start() {
     if (!Target) Target = scene().find("Player");
-    shown_ = engine::Settings::store().getInt("hudRadar", 1) != 0;
+    shown_ = Options::get("hudRadar") != 0;
 }
 
 float Radar::scale() const {
-    // Like the rest of the HUD, from the design screen; the smaller factor keeps the disc round.
+    // Like the rest of the HUD, from the design screen and by the player's HUD scale; the smaller
+    // factor keeps the disc round.
     const float sx = static_cast<float>(engine::Screen::width()) / GuiScale::kDesignWidth;
     const float sy = static_cast<float>(engine::Screen::height()) / GuiScale::kDesignHeight;
-    return std::min(sx, sy);
+    return std::min(sx, sy) * GuiScale::hudScale();
 }
 
 Rect Radar::disc() const {

@@ -4,8 +4,9 @@
 // Aircraft show as round blips, ground and sea enemies as square ones. While no counted enemy is in
 // the main camera's view, an arrow at the screen's edge points toward the nearest one.
 // Drawn with the immediate GUI in the GUI pass, scaled with the rest of the HUD from the 800 x 480
-// design screen (one factor for both axes, so the disc stays round). Hidden when the settings key
-// "hudRadar" is 0 (read at the creation step; default 1). Once the helicopter is gone nothing is drawn.
+// design screen (one factor for both axes, so the disc stays round) and by the player's HUD scale. Hidden
+// when the settings key "hudRadar" is 0 (read at the creation step; default 1). Once the helicopter is gone
+// nothing is drawn.
 #include <optional>
 
 #include "engine/core/Component.h"

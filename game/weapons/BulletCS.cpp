@@ -17,7 +17,7 @@ ENGINE_DEFINE_COMPONENT(BulletCS, t) {
     t.field("bulletpos", &BulletCS::bulletpos);
     t.field("shotInterval", &BulletCS::shotInterval);
     t.field("spread", &BulletCS::spread);
-    t.field("forceShoot", &BulletCS::forceShoot);
+    t.field("forceShoot", &BulletCS::forceShoot, {-100000, 100000});
     t.field("unlimitedAmmo", &BulletCS::unlimitedAmmo);
     t.field("bulletCapacity", &BulletCS::bulletCapacity);
     t.field("bulletCount", &BulletCS::bulletCount);

@@ -22,10 +22,10 @@ constexpr float kDetonateEarly = 0.5f;
 ENGINE_DEFINE_COMPONENT(GuidedMover, t) {
     t.inherit<WeaponBase>();
     t.field("Damping", &GuidedMover::Damping);
-    t.field("Speed", &GuidedMover::Speed);
-    t.field("SpeedMax", &GuidedMover::SpeedMax);
-    t.field("SpeedMult", &GuidedMover::SpeedMult);
-    t.field("Noise", &GuidedMover::Noise);
+    t.field("Speed", &GuidedMover::Speed, {-100000, 100000});
+    t.field("SpeedMax", &GuidedMover::SpeedMax, {-100000, 100000});
+    t.field("SpeedMult", &GuidedMover::SpeedMult, {-100000, 100000});
+    t.field("Noise", &GuidedMover::Noise, {-100000, 100000});
     t.field("TargetLockDirection", &GuidedMover::TargetLockDirection);
     t.field("DistanceLock", &GuidedMover::DistanceLock);
     t.field("DurationLock", &GuidedMover::DurationLock);

@@ -14,7 +14,7 @@ constexpr float kMinAlignSpeed = 0.5f;
 
 ENGINE_DEFINE_COMPONENT(MoverBullet, t) {
     t.inherit<WeaponBase>();
-    t.field("Speed", &MoverBullet::Speed);
+    t.field("Speed", &MoverBullet::Speed, {-100000, 100000});
     t.field("LifeTime", &MoverBullet::LifeTime);
     t.field("AlignToVelocity", &MoverBullet::AlignToVelocity);
 }

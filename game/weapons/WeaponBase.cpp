@@ -9,7 +9,7 @@ ENGINE_DEFINE_COMPONENT(WeaponBase, t) {
     t.field("Target", &WeaponBase::Target);
     t.field("TargetTag", &WeaponBase::TargetTag);
     t.field("RigidbodyProjectile", &WeaponBase::RigidbodyProjectile);
-    t.field("TorqueSpeedAxis", &WeaponBase::TorqueSpeedAxis);
+    t.field("TorqueSpeedAxis", &WeaponBase::TorqueSpeedAxis, {-100000, 100000});
     t.field("TorqueObject", &WeaponBase::TorqueObject);
 }
 

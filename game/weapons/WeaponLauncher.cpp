@@ -42,7 +42,7 @@ ENGINE_DEFINE_COMPONENT(WeaponLauncher, t) {
     t.inherit<WeaponBase>();
     t.field("Shell", &WeaponLauncher::Shell);
     t.field("ShellOuter", &WeaponLauncher::ShellOuter);
-    t.field("ShellOutForce", &WeaponLauncher::ShellOutForce);
+    t.field("ShellOutForce", &WeaponLauncher::ShellOutForce, {-100000, 100000});
     t.field("ShellLifeTime", &WeaponLauncher::ShellLifeTime);
     t.field("FireRate", &WeaponLauncher::FireRate);
     t.field("Ammo", &WeaponLauncher::Ammo);
@@ -54,7 +54,7 @@ ENGINE_DEFINE_COMPONENT(WeaponLauncher, t) {
     t.field("pl", &WeaponLauncher::pl);
     t.field("Missile", &WeaponLauncher::Missile);
     t.field("MissileOuter", &WeaponLauncher::MissileOuter);
-    t.field("NumBullet", &WeaponLauncher::NumBullet);
+    t.field("NumBullet", &WeaponLauncher::NumBullet, {0, 100});
     t.field("Spread", &WeaponLauncher::Spread);
     t.field("Seeker", &WeaponLauncher::Seeker);
     t.field("DistanceLock", &WeaponLauncher::DistanceLock);

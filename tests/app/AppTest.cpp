@@ -141,18 +141,55 @@ TEST(AppTest, AnUnreadableInputScriptFails) {
     RunResult missing =
         run(dir, headless(dir, kContent, "app basic", {"--frames", "1", "--replay", dir.file("none")}));
     EXPECT_EQ(missing.status, 1);
+    // A folder reads as an empty script on this system: it would run with no input at all.
+    RunResult folder =
+        run(dir, headless(dir, kContent, "app basic", {"--frames", "1", "--replay", dir.path().string()}));
+    EXPECT_EQ(folder.status, 1);
+    EXPECT_NE(folder.err.find("is a folder, not an input script"), std::string::npos) << folder.err;
+}
+
+TEST(AppTest, ARecordingThatCannotBeWrittenFailsTheRun) {
+    rotor_test::TempDir dir;
+    for (const char* frames : {"1", "12"}) {
+        SCOPED_TRACE(frames);
+        RunResult r =
+            run(dir, headless(dir, kContent, "app basic", {"--frames", frames, "--record", "/dev/full"}));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("cannot record to /dev/full"), std::string::npos) << r.err;
+    }
+}
+
+// Settings strings and watched paths may hold bytes that are not UTF-8: the report is written all the
+// same, with those bytes replaced.
+TEST(AppTest, ReportReplacesBytesThatAreNotUtf8) {
+    rotor_test::TempDir dir;
+    {
+        auto store = engine::SettingsStore::open(dir.file("settings.db"));
+        ASSERT_NE(store, nullptr);
+        store->setString("Name", "\xff");
+    }
+    RunResult r = run(dir, headless(dir, kContent, "app basic",
+                                    {"--frames", "1", "--report", "-", "--watch",
+                                     "Play\xff"
+                                     "er"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    nlohmann::json j = nlohmann::json::parse(r.out, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << r.out;
+    EXPECT_EQ(j["settings"]["Name"], "\xef\xbf\xbd");
+    EXPECT_EQ(j["objects"]["Play\xef\xbf\xbd"
+                           "er"],
+              nlohmann::json({{"exists", false}}));
 }
 
 TEST(AppTest, ScenesInTheUsersContentFolderReplaceTheShippedOnes) {
     rotor_test::TempDir dir;
-    writeFile(dir.path() / "data/rotorstorm/content/scenes/my_menu.json",
-              R"({"name": "main menu", "objects": [{"name": "Player Made"}]})");
-    const std::vector<std::string> common = {"--headless", "--frames",       "2",
-                                             "--settings", dir.file("s.db"), "--report",
-                                             "-",          "--watch",        "Player Made"};
+    const fs::path user = dir.path() / "data/rotorstorm/content";
+    writeFile(user / "scenes/my_menu.json", R"({"name": "main menu", "objects": [{"name": "Player Made"}]})");
+    writeFile(user / "scenes/my_basic.json",
+              R"({"name": "app basic", "objects": [{"name": "Player Made"}]})");
     struct Case {
         const char* what;
-        std::vector<std::string> more;
+        std::vector<std::string> args;
         bool replaced;
     };
     const Case cases[] = {
@@ -161,14 +198,14 @@ TEST(AppTest, ScenesInTheUsersContentFolderReplaceTheShippedOnes) {
          {"--content", kContent, "--scene", "app basic"},
          false},
         {"a user folder named on the command line",
-         {"--content", kContent, "--scene", "main menu", "--user-content",
-          dir.file("data/rotorstorm/content")},
+         {"--content", kContent, "--scene", "app basic", "--user-content", user.string()},
          true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<std::string> args = common;
-        args.insert(args.end(), c.more.begin(), c.more.end());
+        std::vector<std::string> args = {"--headless", "--frames", "2",       "--settings", dir.file("s.db"),
+                                         "--report",   "-",        "--watch", "Player Made"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
         RunResult r = run(dir, args);
         ASSERT_EQ(r.status, 0) << r.err;
         nlohmann::json j = nlohmann::json::parse(r.out, nullptr, false);
@@ -292,20 +329,21 @@ TEST(AppTest, AReplayedScriptDrivesTheAxesAndZonesTheGameSees) {
                                      dir.file("out.jsonl")}));
     ASSERT_EQ(r.status, 0) << r.err;
     const auto lines = recordedLines(dir.path() / "out.jsonl");
-    ASSERT_EQ(lines.size(), 3u) << readFile(dir.path() / "out.jsonl");
-    EXPECT_EQ(lines[0]["frame"], 2);
-    EXPECT_EQ(lines[0]["axes"]["Horizontal"], 1.0);
-    EXPECT_EQ(lines[1]["frame"], 6);
-    EXPECT_EQ(lines[1]["axes"]["Vertical"], -0.5);
-    EXPECT_EQ(lines[1]["zones"], nlohmann::json({0, 2}));
-    EXPECT_EQ(lines[2]["frame"], 9);
-    EXPECT_EQ(lines[2]["zones"], nlohmann::json::array());
+    ASSERT_EQ(lines.size(), 4u) << readFile(dir.path() / "out.jsonl");
+    EXPECT_EQ(lines[0], nlohmann::json({{"frame", 0}}));  // every recording starts with its first frame
+    EXPECT_EQ(lines[1]["frame"], 2);
+    EXPECT_EQ(lines[1]["axes"]["Horizontal"], 1.0);
+    EXPECT_EQ(lines[2]["frame"], 6);
+    EXPECT_EQ(lines[2]["axes"]["Vertical"], -0.5);
+    EXPECT_EQ(lines[2]["zones"], nlohmann::json({0, 2}));
+    EXPECT_EQ(lines[3]["frame"], 9);
+    EXPECT_EQ(lines[3]["zones"], nlohmann::json::array());
 
-    // Without a script, nothing moves and nothing is recorded.
+    // Without a script, nothing moves and nothing but the start is recorded.
     RunResult idle = run(
         dir, headless(dir, kContent, "app basic", {"--frames", "12", "--record", dir.file("idle.jsonl")}));
     ASSERT_EQ(idle.status, 0) << idle.err;
-    EXPECT_TRUE(recordedLines(dir.path() / "idle.jsonl").empty());
+    EXPECT_EQ(recordedLines(dir.path() / "idle.jsonl"), (std::vector<nlohmann::json>{{{"frame", 0}}}));
 }
 
 // The game's own content (no --content: the program finds it by itself).

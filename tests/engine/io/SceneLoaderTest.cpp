@@ -15,7 +15,9 @@
 #include "engine/io/EngineTypes.h"
 #include "engine/io/JsonFile.h"
 #include "engine/io/SceneLoader.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/platform/TempDir.h"
+#include "engine/render/Terrain.h"
 
 namespace rotor_test {
 
@@ -341,6 +343,26 @@ const BadCase kBadCases[] = {
      "/objects/0/children/0/components/0/type: unknown component type"},
     {"key given twice", R"([{"name": "A", "name": "B"}])",
      "content/scenes/bad.json: /objects/0/name: key \"name\" given twice"},
+    // values that size memory or feed the physics have limits
+    {"terrain too finely sampled",
+     R"([{"name": "A", "components": [{"type": "Terrain", "resolution": 100000}]}])",
+     "content/scenes/bad.json: /objects/0/components/0/resolution: must be between 2 and 1025 (found "
+     "100000)"},
+    {"water with too many cells", R"([{"name": "A", "components": [{"type": "Water", "cells": 100000}]}])",
+     "/objects/0/components/0/cells: must be between 1 and 1024 (found 100000)"},
+    {"terrain of size 0", R"([{"name": "A", "components": [{"type": "Terrain", "size": 0}]}])",
+     "/objects/0/components/0/size: must be between 1 and 100000 (found 0)"},
+    {"mass the physics cannot hold",
+     R"([{"name": "A", "components": [{"type": "RigidBody", "mass": 3.4e38}]}])",
+     "/objects/0/components/0/mass: must be between 0.001 and 100000 (found 3.4e+38)"},
+    {"one number of a vector out of range",
+     R"([{"name": "A", "components": [{"type": "BoxCollider", "size": [1, 1e6, 1]}]}])",
+     "/objects/0/components/0/size/1: must be between 0 and 100000 (found 1000000)"},
+    {"out of range inside an override",
+     R"([{"template": "io_turret", "override": {"barrel": {"components": [{"type": "RigidBody", "drag": -1}]}}}])",
+     "/objects/0/override/barrel/components/0/drag: must be between 0 and 1000 (found -1)"},
+    {"position far outside the world", R"([{"name": "A", "position": [0, 1e30, 0]}])",
+     "/objects/0/position: must be between -1000000 and 1000000 (found 1e+30)"},
 };
 
 TEST_F(SceneLoaderTest, BadScenesReportFileAndJsonPointerAndLoadNothing) {
@@ -355,6 +377,22 @@ TEST_F(SceneLoaderTest, BadScenesReportFileAndJsonPointerAndLoadNothing) {
         all.insert(all.end(), logged.begin(), logged.end());
         EXPECT_TRUE(anyContains(all, bc.expected)) << "got:\n" << joined(all);
     }
+}
+
+// A range takes both its ends.
+TEST_F(SceneLoaderTest, LimitedFieldsTakeTheEndsOfTheirRange) {
+    ContentDir c;
+    c.write("scenes/ends.json", R"({"name": "ends", "objects": [{"name": "A", "components": [
+        {"type": "Terrain", "resolution": 1025, "size": 1},
+        {"type": "RigidBody", "mass": 0.001, "drag": 1000},
+        {"type": "BoxCollider", "size": [0, 100000, 0]}]}]})");
+    engine::SceneLoader loader(c.path());
+    auto scene = loader.load("ends");
+    ASSERT_NE(scene, nullptr) << joined(loader.lastErrors());
+    SceneObject* a = scene->find("A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->getComponent<engine::Terrain>()->resolution, 1025);
+    EXPECT_FLOAT_EQ(a->getComponent<engine::RigidBody>()->mass, 0.001f);
 }
 
 TEST_F(SceneLoaderTest, EveryProblemOfAFileIsReportedNotOnlyTheFirst) {

@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "engine/platform/TempDir.h"
 
@@ -64,6 +66,101 @@ class RawDb {
 
   private:
     sqlite3* db_ = nullptr;
+};
+
+// A full disk under SQLite, as the default file layer for as long as it lives: writes to the database
+// and its journals fail as "full", and growing the WAL index fails as the system does on a full disk
+// (an I/O error with ENOSPC). Reads work.
+class FullDisk {
+  public:
+    FullDisk() {
+        real_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *real_;
+        vfs_.zName = "rotor-test-full-disk";
+        vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
+        vfs_.pAppData = this;
+        vfs_.xOpen = &FullDisk::open;
+        vfs_.xGetLastError = [](sqlite3_vfs*, int, char*) { return ENOSPC; };
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~FullDisk() {
+        sqlite3_vfs_unregister(&vfs_);
+        sqlite3_vfs_register(real_, 1);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+  private:
+    struct File {
+        sqlite3_file base;
+        sqlite3_file* real;
+    };
+    static sqlite3_file* inner(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+
+    static int open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+        auto* self = static_cast<FullDisk*>(vfs->pAppData);
+        auto* f = reinterpret_cast<File*>(file);
+        f->real = reinterpret_cast<sqlite3_file*>(f + 1);
+        f->base.pMethods = nullptr;
+        int rc = self->real_->xOpen(self->real_, name, f->real, flags, outFlags);
+        if (f->real->pMethods != nullptr) f->base.pMethods = &methods(f->real->pMethods);
+        return rc;
+    }
+    // The real layer has a method table per kind of file; each gets its own wrapping table.
+    static sqlite3_io_methods& methods(const sqlite3_io_methods* real) {
+        static std::map<const sqlite3_io_methods*, sqlite3_io_methods> tables;
+        auto [it, added] = tables.try_emplace(real);
+        if (!added) return it->second;
+        it->second = [real] {
+            sqlite3_io_methods w = *real;
+            w.xClose = [](sqlite3_file* f) { return inner(f)->pMethods->xClose(inner(f)); };
+            w.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
+                return inner(f)->pMethods->xRead(inner(f), b, n, o);
+            };
+            w.xWrite = [](sqlite3_file*, const void*, int, sqlite3_int64) { return SQLITE_FULL; };
+            w.xTruncate = [](sqlite3_file* f, sqlite3_int64 n) {
+                return inner(f)->pMethods->xTruncate(inner(f), n);
+            };
+            w.xSync = [](sqlite3_file* f, int flags) { return inner(f)->pMethods->xSync(inner(f), flags); };
+            w.xFileSize = [](sqlite3_file* f, sqlite3_int64* n) {
+                return inner(f)->pMethods->xFileSize(inner(f), n);
+            };
+            w.xLock = [](sqlite3_file* f, int l) { return inner(f)->pMethods->xLock(inner(f), l); };
+            w.xUnlock = [](sqlite3_file* f, int l) { return inner(f)->pMethods->xUnlock(inner(f), l); };
+            w.xCheckReservedLock = [](sqlite3_file* f, int* r) {
+                return inner(f)->pMethods->xCheckReservedLock(inner(f), r);
+            };
+            w.xFileControl = [](sqlite3_file* f, int op, void* a) {
+                return inner(f)->pMethods->xFileControl(inner(f), op, a);
+            };
+            w.xSectorSize = [](sqlite3_file* f) { return inner(f)->pMethods->xSectorSize(inner(f)); };
+            w.xDeviceCharacteristics = [](sqlite3_file* f) {
+                return inner(f)->pMethods->xDeviceCharacteristics(inner(f));
+            };
+            w.xShmMap = [](sqlite3_file*, int, int, int, void volatile** p) {
+                *p = nullptr;
+                return SQLITE_IOERR_SHMSIZE;
+            };
+            w.xShmLock = [](sqlite3_file* f, int o, int n, int flags) {
+                return inner(f)->pMethods->xShmLock(inner(f), o, n, flags);
+            };
+            w.xShmBarrier = [](sqlite3_file* f) { inner(f)->pMethods->xShmBarrier(inner(f)); };
+            w.xShmUnmap = [](sqlite3_file* f, int del) {
+                return inner(f)->pMethods->xShmUnmap(inner(f), del);
+            };
+            w.xFetch = [](sqlite3_file* f, sqlite3_int64 o, int n, void** p) {
+                return inner(f)->pMethods->xFetch(inner(f), o, n, p);
+            };
+            w.xUnfetch = [](sqlite3_file* f, sqlite3_int64 o, void* p) {
+                return inner(f)->pMethods->xUnfetch(inner(f), o, p);
+            };
+            return w;
+        }();
+        return it->second;
+    }
+
+    sqlite3_vfs* real_ = nullptr;
+    sqlite3_vfs vfs_{};
 };
 
 TEST(SettingsStore, AbsentKeysAndOtherKindReadAsDefaults) {
@@ -223,6 +320,80 @@ TEST(SettingsStore, DamagedDatabaseIsKeptAsideAndReadableRowsCarriedOver) {
     }
 }
 
+// One bad page among many loses only the rows on it: rows are salvaged one by one, not up to the first
+// read error. Rows are found through the key index and through the table, so either may be the bad one.
+TEST(SettingsStore, ABadPageLosesOnlyTheRowsOnIt) {
+    TempDir dir;
+    const std::string path = dir.file("settings.db");
+    const int rows = 120;  // about ten table pages
+    auto keyOf = [](int i) {
+        std::string n = std::to_string(i);
+        return "level" + std::string(3 - n.size(), '0') + n;
+    };
+    auto valueOf = [](int i) { return std::string(200, char('a' + i % 26)); };
+    {
+        auto store = SettingsStore::open(path);
+        for (int i = 0; i < rows; ++i) store->setString(keyOf(i), valueOf(i));
+    }
+    int pageSize = 0;
+    {
+        RawDb raw(path);
+        pageSize = std::stoi(raw.text("PRAGMA page_size"));
+    }
+    // The table leaf page (type byte 0x0d) that holds the first rows.
+    std::string bytes = readFile(path);
+    std::size_t damaged = 0;
+    for (std::size_t at = pageSize; at + pageSize <= bytes.size() && damaged == 0; at += pageSize) {
+        if (bytes[at] == 0x0d && bytes.substr(at, pageSize).find(keyOf(0)) != std::string::npos) damaged = at;
+    }
+    ASSERT_NE(damaged, 0u);
+    std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(damaged), 64, '\xff');
+    writeFile(path, bytes);
+
+    LogLines log;
+    auto store = SettingsStore::open(path, log.sink());
+    EXPECT_TRUE(log.contains("damaged"));
+    EXPECT_FALSE(store->hasKey(keyOf(0)));  // its page is gone
+    EXPECT_EQ(store->getString(keyOf(rows - 1)), valueOf(rows - 1));
+    const std::size_t kept = store->all().size();
+    EXPECT_GE(kept, static_cast<std::size_t>(rows - 20));
+    store.reset();
+    EXPECT_EQ(SettingsStore::open(path)->all().size(), kept);
+}
+
+// Another program's database where the settings belong is kept aside byte for byte, before anything
+// (such as the switch to WAL) touches it, and the game starts a new file of its own.
+TEST(SettingsStore, ForeignDatabaseIsKeptAsideUntouched) {
+    const char* cases[] = {
+        "CREATE TABLE prefs(name TEXT, value BLOB); INSERT INTO prefs VALUES('MaxLevel', 3);",
+        "CREATE TABLE prefs(name TEXT, value BLOB); INSERT INTO prefs VALUES('MaxLevel', 3);"
+        "PRAGMA user_version = 1;",
+        "CREATE TABLE settings(key TEXT, value TEXT); PRAGMA user_version = 1;",
+    };
+    for (const char* sql : cases) {
+        SCOPED_TRACE(sql);
+        TempDir dir;
+        const std::string path = dir.file("settings.db");
+        {
+            RawDb other(path);
+            ASSERT_EQ(other.exec(sql), SQLITE_OK);
+        }
+        const std::string original = readFile(path);
+        LogLines log;
+        {
+            auto store = SettingsStore::open(path, log.sink());
+            EXPECT_TRUE(store->all().empty());
+            EXPECT_TRUE(store->isPersistent());
+            store->setInt("MaxLevel", 5);
+        }
+        EXPECT_TRUE(log.contains("not a settings database"));
+        auto copies = corruptCopies(dir);
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(readFile(copies[0].string()), original);
+        EXPECT_EQ(SettingsStore::open(path)->getInt("MaxLevel"), 5);
+    }
+}
+
 // Another program holds a write transaction: the write waits a bounded time, is kept in memory, logged
 // once, and reaches the file with the first write after the other program lets go.
 TEST(SettingsStore, WriteWhileAnotherProgramHoldsTheLockIsKeptAndSavedLater) {
@@ -330,11 +501,33 @@ TEST(SettingsStore, FullDiskKeepsValuesInMemoryAndLogsOnce) {
         EXPECT_EQ(store->getInt("MaxLevel"), 5);
         EXPECT_FALSE(store->isPersistent());
         EXPECT_EQ(log.count(engine::kLogError), 1);
+        EXPECT_TRUE(log.contains("disk full"));
     }
     // What was saved before the disk filled is intact.
     auto reopened = SettingsStore::open(path);
     EXPECT_EQ(reopened->getInt("MaxLevel"), 4);
     EXPECT_FALSE(reopened->hasKey("big0"));
+}
+
+// The disk is already full when the game starts: the settings are read, and the log says the disk is
+// full rather than that the file is read-only.
+TEST(SettingsStore, FullDiskAtOpenIsReportedAsDiskFull) {
+    TempDir dir;
+    const std::string path = dir.file("settings.db");
+    SettingsStore::open(path)->setInt("MaxLevel", 6);
+    LogLines log;
+    {
+        FullDisk full;
+        auto store = SettingsStore::open(path, log.sink());
+        EXPECT_EQ(store->getInt("MaxLevel"), 6);
+        store->setInt("MaxLevel", 7);
+        EXPECT_EQ(store->getInt("MaxLevel"), 7);
+        EXPECT_FALSE(store->isPersistent());
+    }
+    EXPECT_TRUE(log.contains("disk full"));
+    EXPECT_FALSE(log.contains("read-only"));
+    EXPECT_EQ(log.count(engine::kLogError), 1);
+    EXPECT_EQ(SettingsStore::open(path)->getInt("MaxLevel"), 6);
 }
 
 TEST(SettingsStore, NewerSchemaIsLeftUntouched) {
@@ -354,6 +547,36 @@ TEST(SettingsStore, NewerSchemaIsLeftUntouched) {
         EXPECT_EQ(store->getInt("MaxLevel", 1), 1);
         store->setInt("MaxLevel", 3);
         EXPECT_EQ(store->getInt("MaxLevel"), 3);
+        EXPECT_FALSE(store->isPersistent());
+    }
+    EXPECT_TRUE(log.contains("newer version"));
+    EXPECT_EQ(readFile(path), before);
+    EXPECT_TRUE(corruptCopies(dir).empty());
+}
+
+// A newer version's file keeps its own layout, but the rows this version can read are used.
+TEST(SettingsStore, NewerSchemaRowsThatReadAreUsed) {
+    TempDir dir;
+    const std::string path = dir.file("settings.db");
+    {
+        RawDb future(path);
+        ASSERT_EQ(future.exec("CREATE TABLE settings(key TEXT PRIMARY KEY, kind INTEGER, ivalue INTEGER, "
+                              "svalue TEXT, fvalue REAL);"
+                              "INSERT INTO settings VALUES('MaxLevel', 0, 30, NULL, NULL);"
+                              "INSERT INTO settings VALUES('level2Status', 1, NULL, 'unlock', NULL);"
+                              "INSERT INTO settings VALUES('Volume', 2, NULL, NULL, 0.5);"
+                              "PRAGMA user_version = 2;"),
+                  SQLITE_OK);
+    }
+    const std::string before = readFile(path);
+    LogLines log;
+    {
+        auto store = SettingsStore::open(path, log.sink());
+        EXPECT_EQ(store->getInt("MaxLevel"), 30);
+        EXPECT_EQ(store->getString("level2Status"), "unlock");
+        EXPECT_FALSE(store->hasKey("Volume"));
+        store->setInt("MaxLevel", 31);
+        EXPECT_EQ(store->getInt("MaxLevel"), 31);
         EXPECT_FALSE(store->isPersistent());
     }
     EXPECT_TRUE(log.contains("newer version"));

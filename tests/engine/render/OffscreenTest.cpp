@@ -63,6 +63,22 @@ class Offscreen : public ::testing::Test {
         c.addComponent<Camera>();
         return c;
     }
+    // Sea, land and sky, the helicopter seen from behind and above, looking slightly down at it.
+    void flightView() {
+        SceneObject& sky = eng.scene().create("Sky");
+        sky.addComponent<Sky>()->theme = "sea";
+        SceneObject& sun = eng.scene().create("Sun");
+        sun.transform().setEulerAngles({50, 30, 0});
+        sun.addComponent<Light>();
+        SceneObject& ground = eng.scene().create("Terrain");
+        ground.transform().setPosition({-500, 0, -500});
+        auto* t = ground.addComponent<Terrain>();
+        t->size = 1000;
+        t->resolution = 65;
+        eng.scene().create("Water").addComponent<Water>()->size = 3000;
+        model("Player", "helicopter", {0, 40, 0});
+        camera({0, 45, -16}, {17, 0, 0});
+    }
     SceneObject& model(const std::string& name, const std::string& modelName, const Vec3& pos) {
         SceneObject& o = eng.scene().create(name);
         o.transform().setPosition(pos);
@@ -96,20 +112,7 @@ bool near(const Rgb& a, const Vec3& c, int tolerance) {
 }  // namespace
 
 TEST_F(Offscreen, FlightViewHasSkyAboveGroundBelowAndTheHelicopterInTheMiddle) {
-    SceneObject& sky = eng.scene().create("Sky");
-    sky.addComponent<Sky>()->theme = "sea";
-    SceneObject& sun = eng.scene().create("Sun");
-    sun.transform().setEulerAngles({50, 30, 0});
-    sun.addComponent<Light>();
-    SceneObject& ground = eng.scene().create("Terrain");
-    ground.transform().setPosition({-500, 0, -500});
-    auto* t = ground.addComponent<Terrain>();
-    t->size = 1000;
-    t->resolution = 65;
-    eng.scene().create("Water").addComponent<Water>()->size = 3000;
-    model("Player", "helicopter", {0, 40, 0});
-    // Behind and above the helicopter, looking slightly down at it.
-    camera({0, 45, -16}, {17, 0, 0});
+    flightView();
     frames(3);
     keep("flight_view");
     ASSERT_EQ(pixels.size(), std::size_t(kW) * kH * 4);
@@ -134,6 +137,39 @@ TEST_F(Offscreen, FlightViewHasSkyAboveGroundBelowAndTheHelicopterInTheMiddle) {
         }
     EXPECT_GT(body, 24 * 24 / 4) << "something drawn at the centre";
     EXPECT_GT(renderer.stats().drawCalls, 3);
+}
+
+TEST_F(Offscreen, AtHalfRenderScaleTheSceneStillFillsTheFrameAndTheGuiDrawsAtFullSize) {
+    flightView();
+    renderer.setRenderScale(0.5f);
+    frames(2);
+    EXPECT_EQ(renderer.sceneWidth(), kW / 2);
+    EXPECT_EQ(renderer.sceneHeight(), kH / 2);
+    eng.frame(1.0f / 60);
+    renderer.beginGui();
+    Draw2D::current().rect(Rect{0, 0, 21, 11}, Vec4(0, 1, 0, 1));  // an odd size: no half-size pixels
+    renderer.endGui();
+    pixels = renderer.readPixels();
+    keep("half_render_scale");
+    const std::vector<std::uint8_t> half = pixels;
+    renderer.setRenderScale(1.0f);
+    frames(1);
+    ASSERT_EQ(half.size(), pixels.size());
+    // The same picture as at full size, only softer: the sampled pixels close to the full-size ones, and
+    // sky across the whole top (a scene left at a quarter of the frame would leave it black).
+    long diff = 0, n = 0;
+    for (int y = 16; y < kH; y += 8)
+        for (int x = 0; x < kW; x += 8, ++n) {
+            const std::size_t i = (static_cast<std::size_t>(y) * kW + x) * 4;
+            for (int c = 0; c < 3; ++c) diff += std::abs(int(half[i + c]) - int(pixels[i + c]));
+        }
+    EXPECT_LT(diff / (n * 3), 20);
+    const std::size_t topRight = (static_cast<std::size_t>(16) * kW + (kW - 4)) * 4;
+    EXPECT_GT(half[topRight + 2], 150) << "sky blue at the top right";
+    pixels = half;
+    EXPECT_EQ(at(20, 10).g, 255);
+    EXPECT_LT(at(20, 10).r, 10);
+    EXPECT_FALSE(at(21, 11).g == 255 && at(21, 11).r < 10) << "the GUI rectangle ends at its own pixel";
 }
 
 TEST_F(Offscreen, ModelYawedNinetyFacesPlusX) {

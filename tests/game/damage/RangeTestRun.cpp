@@ -2,10 +2,6 @@
 // ammunition counter is spent down to exactly zero, targets are destroyed, and the mission's enemy
 // count falls by one for each target that is gone.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <fcntl.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -13,6 +9,7 @@
 #include <vector>
 
 #include "engine/platform/TempDir.h"
+#include "tests/game/HeadlessRun.h"
 
 namespace {
 
@@ -44,21 +41,7 @@ nlohmann::json runRange(const rotor_test::TempDir& dir, int frames) {
         args.push_back("--watch");
         args.push_back(t);
     }
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int out = open(dir.file("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0) _exit(127);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        execv(kProgram.c_str(), argv.data());
-        _exit(127);
-    }
-    int ws = 0;
-    if (pid <= 0 || waitpid(pid, &ws, 0) != pid || !WIFEXITED(ws) || WEXITSTATUS(ws) != 0) return nullptr;
-    std::ifstream in(dir.file("report.json"));
-    return nlohmann::json::parse(in, nullptr, false);
+    return rotor_test::runForReport(args, dir.file("out.txt"), dir.file("report.json"));
 }
 
 int destroyed(const nlohmann::json& report) {

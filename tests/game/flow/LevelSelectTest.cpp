@@ -65,6 +65,7 @@ TEST_F(LevelSelect, LevelButtonsOpenTheirBriefing) {
         SCOPED_TRACE(name);
         auto& gui = menu();
         GlobalEngine::maxLevel = 6;
+        gui.currentState = GS::LevelSelect;
         auto& button = add(name);
         gui.SelectLevel(&button);
         EXPECT_EQ(gui.sellevel(), level);
@@ -91,12 +92,14 @@ TEST_F(LevelSelect, LockedLevelsChangeNothing) {
 TEST_F(LevelSelect, AnUnknownButtonKeepsThePreviousChoice) {
     auto& gui = menu();
     GlobalEngine::maxLevel = 30;
+    gui.currentState = GS::LevelSelect;
     gui.SelectLevel(&add("sea"));  // names are compared exactly
     EXPECT_EQ(gui.sellevel(), 0);
+    gui.currentState = GS::LevelSelect;
     gui.SelectLevel(&add("Snow"));
     settle();
     gui.PressedBackMissionBriefing(scene().find("Mission4Briefing"));
-    EXPECT_EQ(gui.currentState, GS::MissionBriefing);
+    EXPECT_EQ(gui.currentState, GS::LevelSelect);  // the level select is what is shown
     EXPECT_EQ(target("Mission4Briefing"), 2000);
     EXPECT_EQ(target("SelectLevel"), 0);
     settle();
@@ -216,6 +219,7 @@ TEST_F(LevelSelect, DifficultyGroupsShowTheirThreeAndHideTheOtherTwelve) {
 TEST_F(LevelSelect, AChainedButtonRunsItsHandlersInOrderWithItsArgument) {
     auto& gui = menu();
     GlobalEngine::maxLevel = 30;
+    gui.currentState = GS::LevelSelect;
     auto& button = add("Desert 1");
     auto* chain = button.addComponent<game::HandlerChain>();
     chain->target = ref(*scene().find("UI Root"));

@@ -110,14 +110,71 @@ TEST_F(Outcome, ProgressRule) {
     }
 }
 
-TEST_F(Outcome, LeavingDuringTheClearWaitStoresNothing) {
+// A tap on "Next" or "Menu" within the clear's wait would leave before the progress is stored: the
+// outcome panels' buttons wait until their screen has settled. Leaving by the pause panel during the
+// wait still stores nothing.
+TEST_F(Outcome, OutcomeButtonsAnswerOnlyOnceTheScreenHasSettled) {
+    using Handler = void (AllGUI::*)();
+    struct Case {
+        const char* name;
+        Handler handler;
+        bool clear;  // the clear sequence, else the failure
+        float wait;
+    } cases[] = {
+        {"PressedNextLevelLevelClear", &AllGUI::PressedNextLevelLevelClear, true, 1},
+        {"PressedReplayLevelClear", &AllGUI::PressedReplayLevelClear, true, 1},
+        {"PressedMenuLevelClear", &AllGUI::PressedMenuLevelClear, true, 1},
+        {"PressedReplayLevelFailed", &AllGUI::PressedReplayLevelFailed, false, 5},
+        {"PressedMenuLevelFailed", &AllGUI::PressedMenuLevelFailed, false, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& gui = mission();
+        store->deleteAll();
+        GlobalEngine::currentScene = 4;
+        GlobalEngine::maxLevel = 4;
+        c.clear ? gui.MissionClear() : gui.MissionFail();
+        loads.clear();
+        for (float part : {0.0f, 0.4f, 0.45f}) {  // pressed at once, and on till near the end of the wait
+            runFor(part * c.wait);
+            (gui.*c.handler)();
+            frame();
+        }
+        EXPECT_TRUE(loads.empty());
+        EXPECT_EQ(gui.currentState, GS::PreState);
+        runFor(0.2f * c.wait);
+        ASSERT_EQ(gui.currentState, c.clear ? GS::Complete : GS::Fail);
+        EXPECT_EQ(store->getInt("MaxLevel"), c.clear ? 5 : 0);
+        (gui.*c.handler)();
+        frame();
+        EXPECT_EQ(loads.size(), 1u);
+    }
+
+    // Shot down, the helicopter shows the failed panel itself, with no wait: its buttons answer at once,
+    // but not under the mission-exit dialog.
+    {
+        auto& shotDown = mission();
+        shotDown.leevelfailed->setActive(true);
+        shotDown.exitpanel = ref(add("Exit Game1"));
+        loads.clear();
+        shotDown.PressedReplayLevelFailed();
+        shotDown.PressedMenuLevelFailed();
+        frame();
+        EXPECT_TRUE(loads.empty());
+        shotDown.exitpanel->setActive(false);
+        shotDown.PressedReplayLevelFailed();
+        frame();
+        EXPECT_EQ(loads, std::vector<std::string>{"Sea"});
+    }
+
     auto& gui = mission();
     GlobalEngine::currentScene = 4;
     GlobalEngine::maxLevel = 4;
     gui.MissionClear();
     runFor(0.5f);
+    gui.PressedPause();
     replaceScenes = true;
-    gui.PressedMenuLevelClear();
+    gui.PressedMenuPause();
     frame();
     ASSERT_EQ(scene().name(), "main menu");
     runFor(2);
@@ -167,7 +224,8 @@ TEST_F(Outcome, ButtonHandlerSteps) {
         (*panels[c.panel])->setActive(true);
         engine::Time::setTimeScale(0);
         game::flow::setListenerVolume(0);
-        gui.currentState = GS::Pause;
+        const GS settled[] = {GS::Pause, GS::Fail, GS::Complete};
+        gui.currentState = settled[c.panel];
         takeAds();
         loads.clear();
         (gui.*c.handler)();

@@ -154,6 +154,7 @@ TEST_F(Persistence, UnlockRuleFromAFreshStore) {
         auto& gui = menu();
         frame();
         EXPECT_EQ(GlobalEngine::maxLevel, 1);
+        gui.currentState = GS::LevelSelect;
         gui.SelectLevel(&add("Desert"));
         EXPECT_NE(gui.currentState, GS::MissionBriefing);
         gui.SelectLevel(&add("Sea"));
@@ -173,6 +174,7 @@ TEST_F(Persistence, UnlockRuleFromAFreshStore) {
     auto& gui = menu();
     frame();
     EXPECT_EQ(GlobalEngine::maxLevel, 2);
+    gui.currentState = GS::LevelSelect;
     gui.SelectLevel(&add("ArabianCity"));
     EXPECT_NE(gui.currentState, GS::MissionBriefing);
     gui.SelectLevel(&add("Desert"));

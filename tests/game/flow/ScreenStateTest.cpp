@@ -164,6 +164,7 @@ TEST_F(ScreenState, BackKeyInEveryState) {
         SCOPED_TRACE(AllGUI::stateName(c.from));
         AllGUI& gui = c.menu ? mainMenu() : mission();
         frame();
+        if (!c.menu) gui.objpanel->setActive(false);  // play has started
         engine::Time::setTimeScale(c.from == GS::Pause ? 0.f : 1.f);
         const float scaleBefore = engine::Time::timeScale();
         gui.currentState = c.from;

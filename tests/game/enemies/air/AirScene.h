@@ -1,6 +1,6 @@
 #pragma once
-// A tiny sky for the air-enemy tests: the weapon tests' scene with a few builders of what the enemies
-// meet (the player, obstacles, projectiles) and of a jet with its flight model and pilot.
+// A tiny sky for the air-enemy tests: the ground tests' scene (with its routes) and builders of what the
+// enemies meet (the player, obstacles, projectiles) and of a jet with its flight model and pilot.
 #include <string>
 
 #include "engine/core/Layers.h"
@@ -11,19 +11,18 @@
 #include "game/enemies/air/FlightSystem.h"
 #include "game/weapons/WeaponController.h"
 #include "game/weapons/WeaponLauncher.h"
-#include "tests/game/weapons/WeaponScene.h"
+#include "tests/game/enemies/ground/GroundScene.h"
 
 namespace airtest {
 
 using engine::SceneObject;
 using engine::Vec3;
 
-class AirScene : public weapontest::WeaponScene {
+class AirScene : public groundtest::GroundScene {
   protected:
     void SetUp() override {
-        WeaponScene::SetUp();
+        GroundScene::SetUp();
         engine::Random::seed(3);
-        engine::Time::setTimeScale(1);
         templates.add("shot", [](SceneObject&) {});
     }
 

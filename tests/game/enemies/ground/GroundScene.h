@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Layers.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
 #include "game/core/Level_Manager.h"
 #include "game/enemies/ground/PatrolPoint.h"
 #include "game/enemies/ground/PatrolRoute.h"
@@ -30,6 +32,21 @@ class GroundScene : public weapontest::WeaponScene {
     void TearDown() override {
         engine::Time::setTimeScale(1);
         WeaponScene::TearDown();
+    }
+
+    // The helicopter: "Player" on the "Player" layer, with a collider the view rays can meet.
+    SceneObject& helicopter(const Vec3& at) {
+        SceneObject& h = place("Player", at);
+        h.setTag("Player");
+        h.setLayer(engine::Layers::find("Player"));
+        h.addComponent<engine::SphereCollider>()->radius = 2;
+        return h;
+    }
+    // A static box of `size` centred at `at`.
+    SceneObject& wall(const Vec3& at, const Vec3& size, SceneObject* parent = nullptr) {
+        SceneObject& w = place("Wall", at, parent);
+        w.addComponent<engine::BoxCollider>()->size = size;
+        return w;
     }
 
     // A route through `points`, each a point object under the route.

@@ -321,6 +321,32 @@ TEST(WidgetTest, ImagesDrawTheirFilledPartTintedAndFadedByTheirPanels) {
     EXPECT_TRUE(rec.calls.empty());
 }
 
+TEST(WidgetTest, AFramedPanelDrawsNineSlicesWithCornersAtTheirOwnSizeOnAnyScreen) {
+    testing_gui::DrawRecorder rec;
+    for (int height : {720, 2160}) {
+        SCOPED_TRACE(height);
+        UiWorld w;
+        engine::Screen::set(height * 16 / 9, height);
+        engine::UIImage& box = w.image("Box", {0, 0}, {1140, 680});
+        box.sprite = "panel";
+        rec.clear();
+        w.frame();
+        const auto calls = rec.of("panel");
+        ASSERT_EQ(calls.size(), 9u);
+        const float k = w.root->scale(), corner = 40 * k;
+        // Top left corner: its own size and the texture's corner quarter; the middle takes the rest.
+        EXPECT_FLOAT_EQ(calls[0].rect.w, corner);
+        EXPECT_FLOAT_EQ(calls[0].rect.h, corner);
+        EXPECT_FLOAT_EQ(calls[0].uv.w, 0.25f);
+        EXPECT_FLOAT_EQ(calls[4].rect.w, 1140 * k - 2 * corner);
+        EXPECT_FLOAT_EQ(calls[4].rect.h, 680 * k - 2 * corner);
+        EXPECT_FLOAT_EQ(calls[4].uv.x, 0.25f);
+        EXPECT_FLOAT_EQ(calls[4].uv.w, 0.5f);
+        EXPECT_FLOAT_EQ(calls[8].rect.x + calls[8].rect.w, calls[0].rect.x + 1140 * k);
+    }
+    engine::Screen::set(1280, 720);
+}
+
 TEST(WidgetTest, SpringPanelsArriveInRealTimeAtTimeScaleZeroAndSwitchOff) {
     UiWorld w;
     auto& panel = w.engine.scene().create("SelectLevel", w.rootObject);

@@ -186,6 +186,9 @@ void GroundEnemiesAtWork(benchmark::State& state) {
     state.counters["shots alive"] = double(shotsAlive);
     s.setTemplateSource(nullptr);
 }
-BENCHMARK(GroundEnemiesAtWork)->Arg(45)->Arg(450)->Arg(4500)->Iterations(600)->Unit(benchmark::kMillisecond);
+// Ten seconds of game time at the small sizes, two at the largest.
+BENCHMARK(GroundEnemiesAtWork)->Arg(45)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(GroundEnemiesAtWork)->Arg(450)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(GroundEnemiesAtWork)->Arg(4500)->Iterations(120)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -92,6 +92,29 @@ float aimHeight(EnemyKind k) {
     }
 }
 
+// Half the size of a target as seen on screen, in units: the crosshair must lie that close to fire.
+float targetSize(EnemyKind k) {
+    switch (k) {
+        case EnemyKind::Ship:
+            return 5;
+        case EnemyKind::Aircraft:
+            return 3;
+        case EnemyKind::Soldier:
+            return 1;
+        default:
+            return 2.5f;
+    }
+}
+
+// Distance added when choosing targets: armed aircraft first, then what fires at long range, soldiers
+// (short range) later; drones carry no guns.
+float threatPenalty(const CountedEnemy& e) {
+    if (e.kind == EnemyKind::Soldier) return 220;
+    if (e.object && e.object->name() == "Drone") return 160;
+    if (e.kind == EnemyKind::Aircraft) return -150;  // they hunt the helicopter: first
+    return 0;
+}
+
 // The stand-off band (horizontal distance) the bot keeps from a target while it fires.
 struct Band {
     float nearest, farthest;
@@ -229,7 +252,7 @@ const CountedEnemy* PilotBot::chooseTarget(const Vec3& from, float heading) {
         if (skipped) continue;
         const Vec3 d = e.position() - from;
         const float turn = std::abs(wrap180(headingOf(d) - heading));
-        const float score = glm::length(d) + kTurnPenalty * turn;
+        const float score = glm::length(d) + kTurnPenalty * turn + threatPenalty(e);
         if (!best || score < bestScore) {
             best = &e;
             bestScore = score;
@@ -248,17 +271,27 @@ int PilotBot::chooseWeapon(const CountedEnemy& target, float distance) const {
     const bool bullets = GlobalGameState::c_bulletCount > 0;
     const bool rockets = GlobalGameState::c_missileCount > 0;
     const bool guided = GlobalGameState::c_guideMissileCount > 0;
+    const bool locked = guided && guided_ && guided_->Target && distance < guided_->DistanceLock;
+    int preferred;
     switch (target.kind) {
         case EnemyKind::Aircraft:
-            if (guided && guided_ && guided_->Target && distance < guided_->DistanceLock)
-                return GlobalGameState::ZONE_GUIDEMISSILE;
-            return bullets ? GlobalGameState::ZONE_BULLET : GlobalGameState::ZONE_MISSILE;
+            preferred = locked ? GlobalGameState::ZONE_GUIDEMISSILE : GlobalGameState::ZONE_BULLET;
+            break;
         case EnemyKind::Ship:
         case EnemyKind::Gun:
-            return rockets ? GlobalGameState::ZONE_MISSILE : GlobalGameState::ZONE_BULLET;
+            preferred = GlobalGameState::ZONE_MISSILE;
+            break;
         default:  // soldiers and trucks
-            return bullets ? GlobalGameState::ZONE_BULLET : GlobalGameState::ZONE_MISSILE;
+            preferred = GlobalGameState::ZONE_BULLET;
     }
+    // A spent stock gives way to the others, the guided missiles last (they also fly unlocked).
+    const bool left[] = {bullets, rockets, guided};
+    auto has = [&](int zone) { return left[zone - GlobalGameState::ZONE_BULLET]; };
+    if (has(preferred)) return preferred;
+    for (int zone :
+         {GlobalGameState::ZONE_BULLET, GlobalGameState::ZONE_MISSILE, GlobalGameState::ZONE_GUIDEMISSILE})
+        if (has(zone)) return zone;
+    return preferred;
 }
 
 bool PilotBot::clearShot(const CountedEnemy& target, const Vec3& aimAt, int weapon) const {
@@ -272,10 +305,12 @@ bool PilotBot::clearShot(const CountedEnemy& target, const Vec3& aimAt, int weap
     auto onTarget = [&](const engine::RaycastHit& h, float near) {
         return target.object->isAncestorOf(*h.object) || glm::length(h.point - aimAt) < near;
     };
-    // A guided missile finds its own way and the gun may spray; rockets need the crosshair on the
-    // target or close to it (they burst).
-    const float near = weapon == GlobalGameState::ZONE_MISSILE ? 6.0f : 4.0f;
-    if (weapon == GlobalGameState::ZONE_MISSILE && (!first || !onTarget(*first, near))) return false;
+    // A locked guided missile finds its own way and the gun may spray a little at trucks; other gun
+    // shots, rockets and unlocked missiles need the crosshair on the target, or close to it for a burst.
+    const bool homing = weapon == GlobalGameState::ZONE_GUIDEMISSILE && guided_ && guided_->Target;
+    const float near = weapon == GlobalGameState::ZONE_BULLET ? 4.0f : 6.0f;
+    const bool spray = weapon == GlobalGameState::ZONE_BULLET && target.kind == EnemyKind::Truck;
+    if (!homing && !spray && (!first || !onTarget(*first, near))) return false;
     // And from the helicopter's guns to there, nothing in the way.
     const Vec3 from = player_->transform().position();
     const Vec3 toPoint = (first && onTarget(*first, near) ? first->point : aimAt) - from;
@@ -427,9 +462,11 @@ PilotBot::Controls PilotBot::fly(engine::Scene& scene) {
 
     // Fire whenever the crosshair lies on the target and the shot would reach it.
     const float distance = glm::length(to);
-    const float tolerance = std::clamp(6.0f / std::max(distance, 1.0f), 0.012f, 0.08f);
+    const float tolerance = std::clamp(targetSize(target->kind) / std::max(distance, 1.0f), 0.005f, 0.08f);
     const bool aimed = onScreen && std::abs(ex) < tolerance && std::abs(ey) < tolerance;
-    if (aimed && dh < band.farthest + kEngageMargin) {
+    // A locked guided missile needs no more aim than the rack's own cone.
+    const bool homing = weapon == GlobalGameState::ZONE_GUIDEMISSILE && guided_ && guided_->Target;
+    if ((aimed || homing) && dh < band.farthest + kEngageMargin) {
         if (clearShot(*target, aimAt, weapon)) {
             blockedSince_ = -1;
             out.zones.push_back(weapon);

@@ -421,3 +421,28 @@ TEST(WidgetTest, AScriptPressWaitsUntilTheButtonIsShownThenClicksItThroughTheHit
 }
 
 }  // namespace
+
+// The trees, roots and panels the widgets keep between frames follow the scene: a cover added after the
+// first frames blocks, one moved to another root no longer does, and a panel put above later fades.
+TEST(WidgetTest, KeptWidgetTreesFollowWidgetsAddedAndMovedBetweenFrames) {
+    UiWorld w;
+    w.button("Play", {0, 0}, "PressedPlay");
+    for (int i = 0; i < 3; ++i) w.frame();
+    engine::UIImage& cover = w.image("Cover", {0, 0}, {300, 120});
+    w.tapAt({0, 0});
+    EXPECT_TRUE(w.menu->calls.empty());
+
+    SceneObject& other = w.engine.scene().create("Other Root");
+    other.addComponent<engine::UIRoot>();
+    cover.object().setParent(&other);
+    w.tapAt({0, 0});
+    EXPECT_EQ(w.menu->calls, std::vector<std::string>{"PressedPlay"});
+    EXPECT_EQ(cover.root(), other.getComponent<engine::UIRoot>());
+
+    SceneObject& fade = w.engine.scene().create("Fade", w.rootObject);
+    fade.addComponent<engine::UIPanel>()->alpha = 0.5f;
+    engine::UIImage& label = w.image("Inside", {0, 0}, {10, 10});
+    EXPECT_FLOAT_EQ(label.finalAlpha(), 1.0f);
+    label.object().setParent(&fade);
+    EXPECT_FLOAT_EQ(label.finalAlpha(), 0.5f);
+}

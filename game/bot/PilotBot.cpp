@@ -52,6 +52,7 @@ constexpr float kHeightStep = 20;
 constexpr float kRetargetSeconds = 1.0f;  // how often the nearest target is chosen again
 constexpr float kGiveUpSeconds = 45;      // a target that has lived this long under attack is left...
 constexpr float kSkipSeconds = 30;        // ...for this long
+constexpr float kNoProgressSeconds = 6;   // firing this long without hurting it also leaves a target
 constexpr float kTurnPenalty = 0.9f;      // units of distance a degree of turning is worth when choosing
 // Breaking away: when the health is below kEvadeHealth of full and the last kDamageWindow seconds cost
 // more than kEvadeDamage of full health, fly away from the target for kEvadeSeconds.
@@ -262,6 +263,11 @@ const CountedEnemy* PilotBot::chooseTarget(const Vec3& from, float heading) {
             currentScore = score;
         }
     }
+    // When every one left was given up on, take them up again.
+    if (!best && !skipped_.empty()) {
+        skipped_.clear();
+        return chooseTarget(from, heading);
+    }
     // Keep the current target unless another is clearly nearer: no dithering between two.
     if (current && best != current && bestScore > currentScore * 0.7f) return current;
     return best;
@@ -281,8 +287,9 @@ int PilotBot::chooseWeapon(const CountedEnemy& target, float distance) const {
         case EnemyKind::Gun:
             preferred = GlobalGameState::ZONE_MISSILE;
             break;
-        default:  // soldiers and trucks
-            preferred = GlobalGameState::ZONE_BULLET;
+        default:  // soldiers and trucks (a soldier the gun could not hit gets rockets)
+            preferred = target.object.get() == rocketsFor_.get() ? GlobalGameState::ZONE_MISSILE
+                                                                 : GlobalGameState::ZONE_BULLET;
     }
     // A spent stock gives way to the others, the guided missiles last (they also fly unlocked).
     const bool left[] = {bullets, rockets, guided};
@@ -351,6 +358,26 @@ PilotBot::Controls PilotBot::fly(engine::Scene& scene) {
         target = chosen;
         target_ = target ? target->object.get() : nullptr;
         retargetAt_ = now + kRetargetSeconds;
+    }
+    // A target that shots do not hurt (hidden in a way the aim cannot tell) is left for a while.
+    if (target) {
+        const float left = CountedEnemies::health(*target->life);
+        if (left < targetHealth_ || target->object.get() != progressObject_.get()) {
+            progressObject_ = target->object;
+            targetHealth_ = left;
+            progressAt_ = now;
+            firingSince_ = 0;
+        } else if (firingSince_ > kNoProgressSeconds && target->kind == EnemyKind::Soldier &&
+                   rocketsFor_.get() != target->object.get()) {
+            // The gun keeps missing him: a rocket's burst does not need a direct hit.
+            rocketsFor_ = target->object;
+            firingSince_ = 0;
+        } else if (firingSince_ > kNoProgressSeconds) {
+            skipped_.push_back({target->object, now + kSkipSeconds * 2});
+            target_.reset();
+            progressObject_.reset();
+            retargetAt_ = now;
+        }
     }
     if (target && now - targetSince_ > kGiveUpSeconds) {
         skipped_.push_back({target->object, now + kSkipSeconds});
@@ -470,6 +497,7 @@ PilotBot::Controls PilotBot::fly(engine::Scene& scene) {
         if (clearShot(*target, aimAt, weapon)) {
             blockedSince_ = -1;
             out.zones.push_back(weapon);
+            firingSince_ += dt;
         } else if (blockedSince_ < 0) {
             blockedSince_ = now;
         } else if (placed && now - blockedSince_ > kBlockedSeconds) {

@@ -93,7 +93,11 @@ class PilotBot {
         engine::Ref<engine::SceneObject> object;
         float until;
     };
-    std::vector<Skipped> skipped_;  // targets given up on for a while (no progress on them)
+    std::vector<Skipped> skipped_;
+    // Progress on the current target: its health when last lowered, and seconds fired since.
+    engine::Ref<engine::SceneObject> progressObject_;
+    float targetHealth_ = 0, progressAt_ = 0, firingSince_ = 0;
+    engine::Ref<engine::SceneObject> rocketsFor_;  // a soldier the gun kept missing
 
     int pressCooldown_ = 0;
     bool settled_ = false, finished_ = false;

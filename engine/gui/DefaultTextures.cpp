@@ -1,11 +1,9 @@
 #include "engine/gui/DefaultTextures.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <functional>
 #include <memory>
-#include <thread>
 
 #include "engine/render/Texture.h"
 
@@ -280,22 +278,9 @@ std::shared_ptr<Texture> guiTexture(const std::string& name) {
 
 void makeDefaultTextures() {
     auto& lib = TextureLibrary::instance();
-    std::vector<std::string> missing;
     for (const std::string& name : defaultTextureNames())
-        if (!lib.has(name)) missing.push_back(name);
-    // Each picture is drawn on its own, so they are drawn side by side; the library is filled after.
-    std::vector<std::shared_ptr<Texture>> made(missing.size());
-    std::atomic<std::size_t> next{0};
-    auto draw = [&] {
-        for (std::size_t i; (i = next++) < missing.size();) made[i] = make(missing[i]);
-    };
-    const unsigned helpers = std::min(std::max(1u, std::thread::hardware_concurrency()), 8u) - 1;
-    std::vector<std::thread> pool;
-    for (unsigned k = 0; k < helpers && k + 1 < missing.size(); ++k) pool.emplace_back(draw);
-    draw();
-    for (auto& t : pool) t.join();
-    for (auto& t : made)
-        if (t) lib.add(std::move(t));
+        if (!lib.has(name))
+            if (auto t = make(name)) lib.add(std::move(t));
 }
 
 }  // namespace engine

@@ -1,9 +1,11 @@
-// Ground enemies at work around a hovering helicopter, headless: a third armed trucks driving their
-// loops (each with a turning turret and a firing barrel), a third anti-aircraft guns aiming and firing
-// from two barrels, a third soldiers aiming, walking and resting. Every enemy is within its range.
+// Ground enemies at work around a hovering helicopter, headless: a quarter armed trucks driving their
+// loops (each with a turning turret and a firing barrel), a quarter soldiers aiming, walking and resting,
+// half anti-aircraft guns aiming and firing from two barrels. Every enemy is within its range and, laid
+// out so, in view: the cost per enemy does not depend on how crowded the view lines are.
 // Reports milliseconds per frame and microseconds per enemy, which should stay flat as the count grows.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -21,12 +23,15 @@
 #include "game/damage/Damage.h"
 #include "game/damage/DamageControl.h"
 #include "game/enemies/ground/AntiAirGunControl.h"
+#include "game/enemies/ground/AntiAirGunDestroyer.h"
 #include "game/enemies/ground/PatrolPoint.h"
 #include "game/enemies/ground/PatrolRoute.h"
 #include "game/enemies/ground/RotateTurret.h"
 #include "game/enemies/ground/ShootBullet.h"
 #include "game/enemies/ground/SoldierBehaviour.h"
+#include "game/enemies/ground/SoldierDestroyer.h"
 #include "game/enemies/ground/TruckBehaviours.h"
+#include "game/enemies/ground/TruckDestroyer.h"
 #include "game/weapons/MoverBullet.h"
 
 namespace {
@@ -36,13 +41,20 @@ using engine::Vec3;
 
 constexpr float kPi = 3.14159265f;
 
-// The enemy shot, as the game's own template has it: a fast body with a small sphere that fizzles on
-// the helicopter and bursts on anything else.
+// The enemy shot (it deals nothing, so the enemies that stray shots strike live on), as the game's own
+// template has it: a fast body with a small sphere that fizzles on the helicopter and bursts on anything
+// else. With `live` off the copy is a bare object that goes at the end of the frame: the enemies' own work
+// without the projectiles' physics.
 class ShotTemplate final : public engine::TemplateSource {
   public:
+    bool live = true;
     bool has(const std::string& name) const override { return name == "shot"; }
     SceneObject* build(engine::Scene& scene, const std::string& name, SceneObject* parent) override {
         SceneObject& o = scene.create(name + "(Clone)", parent);
+        if (!live) {
+            scene.destroy(&o);
+            return &o;
+        }
         o.setTag("bullet");
         o.setLayer(engine::Layers::kIgnoreRaycast);
         auto* body = o.addComponent<engine::RigidBody>();
@@ -73,90 +85,93 @@ SceneObject& barrel(engine::Scene& s, SceneObject& on, const Vec3& local) {
     return b;
 }
 
-// Trucks on concentric loops 100..190 out, two levels, at least 11 apart along a loop.
+// Trucks on concentric loops 90..195 out, at least 14 apart along a loop (more than the 10 each keeps
+// clear ahead, plus a truck's length), so that all of them drive.
 void addTrucks(engine::Scene& s, int count) {
     int made = 0;
-    for (int level = 0; made < count; ++level)
-        for (float r = 100; r <= 190 && made < count; r += 6) {
-            const float y = 20.0f * float(level);
-            SceneObject& routeObj = s.create("Route");
-            auto* route = routeObj.addComponent<game::PatrolRoute>();
-            constexpr int kPoints = 24;
-            for (int i = 0; i < kPoints; ++i) {
-                const float a = 2 * kPi * float(i) / kPoints;
-                SceneObject& p = place(s, "P", Vec3(r * std::cos(a), y, r * std::sin(a)), &routeObj);
-                route->patrolPoints.emplace_back(p.addComponent<game::PatrolPoint>());
-            }
-            const int onLoop = std::min(count - made, int(2 * kPi * r / 11));
-            for (int i = 0; i < onLoop; ++i, ++made) {
-                const float a = 2 * kPi * (float(i) + 0.5f) / float(onLoop);
-                SceneObject& t = place(s, "Truck", Vec3(r * std::cos(a), y, r * std::sin(a)));
-                t.transform().lookAt(t.transform().position() + Vec3(-std::sin(a), 0, std::cos(a)));
-                auto* body = t.addComponent<engine::RigidBody>();
-                body->isKinematic = true;
-                auto* box = t.addComponent<engine::BoxCollider>();
-                box->center = Vec3(0, 1.5f, 0);
-                box->size = Vec3(2.4f, 2.6f, 7.4f);
-                t.addComponent<game::DamageControl>();
-                auto* drive = t.addComponent<game::TruckBehaviours>();
-                drive->patrolRoute = route;
-                drive->moveSpeed = 8;
-                drive->patrolPointRadius = 2;
-                drive->angularSpeed = 1.5f;
-                SceneObject& turret = s.create("Turret", &t);
-                turret.transform().setLocalPosition(Vec3(0, 2.8f, 0.6f));
-                turret.addComponent<game::RotateTurret>();
-                barrel(s, turret, Vec3(0, 0.5f, 2));
-            }
+    for (float r = 90; r <= 195 && made < count; r += 6) {
+        SceneObject& routeObj = s.create("Route");
+        auto* route = routeObj.addComponent<game::PatrolRoute>();
+        constexpr int kPoints = 24;
+        for (int i = 0; i < kPoints; ++i) {
+            const float a = 2 * kPi * float(i) / kPoints;
+            SceneObject& p = place(s, "P", Vec3(r * std::cos(a), 0, r * std::sin(a)), &routeObj);
+            route->patrolPoints.emplace_back(p.addComponent<game::PatrolPoint>());
         }
+        const int onLoop = std::min(count - made, int(2 * kPi * r / 14));
+        for (int i = 0; i < onLoop; ++i, ++made) {
+            const float a = 2 * kPi * (float(i) + 0.5f) / float(onLoop);
+            SceneObject& t = place(s, "Truck", Vec3(r * std::cos(a), 0, r * std::sin(a)));
+            t.transform().lookAt(t.transform().position() + Vec3(-std::sin(a), 0, std::cos(a)));
+            auto* body = t.addComponent<engine::RigidBody>();
+            body->isKinematic = true;
+            auto* box = t.addComponent<engine::BoxCollider>();
+            box->center = Vec3(0, 1.5f, 0);
+            box->size = Vec3(2.4f, 2.6f, 7.4f);
+            t.addComponent<game::DamageControl>();
+            t.addComponent<game::TruckDestroyer>();
+            auto* drive = t.addComponent<game::TruckBehaviours>();
+            drive->patrolRoute = route;
+            drive->moveSpeed = 8;
+            drive->patrolPointRadius = 2;
+            drive->angularSpeed = 1.5f;
+            SceneObject& turret = s.create("Turret", &t);
+            turret.transform().setLocalPosition(Vec3(0, 2.8f, 0.6f));
+            turret.addComponent<game::RotateTurret>();
+            barrel(s, turret, Vec3(0, 0.5f, 2));
+        }
+    }
 }
 
-// Guns on a grid between 58 and 95 out, on layers 10 apart going down.
-void addGuns(engine::Scene& s, int count) {
-    int made = 0;
-    for (int level = 0; made < count; ++level)
-        for (float x = -95; x <= 95 && made < count; x += 7)
-            for (float z = -95; z <= 95 && made < count; z += 7) {
-                const float r = std::hypot(x, z);
-                if (r < 58 || r > 95) continue;
-                SceneObject& g = place(s, "AA Gun", Vec3(x, -10.0f * float(level), z));
-                auto* box = g.addComponent<engine::BoxCollider>();
-                box->center = Vec3(0, 1.4f, 0);
-                box->size = Vec3(4.2f, 2.8f, 4.2f);
-                g.addComponent<game::DamageControl>();
-                SceneObject& body = place(s, "Body", g.transform().position() + Vec3(0, 0.8f, 0), &g);
-                SceneObject& turret =
-                    place(s, "Barrel", body.transform().position() + Vec3(0, 1.5f, 0), &body);
-                auto* aim = g.addComponent<game::AntiAirGunControl>();
-                aim->gunBody = &body;
-                aim->gunTurret = &turret;
-                aim->shootableDistance = 250;
-                barrel(s, turret, Vec3(0.35f, 0, 3.6f));
-                barrel(s, turret, Vec3(-0.35f, 0, 3.6f));
-                ++made;
-            }
+// Guns spread evenly over the lower half of a sphere 120 around the helicopter, so that each one's
+// view runs straight in to it past the others.
+void addGuns(engine::Scene& s, int count, const Vec3& heli) {
+    const float golden = kPi * (3 - std::sqrt(5.0f));
+    for (int i = 0; i < count; ++i) {
+        const float down = 0.15f + 0.8f * (float(i) + 0.5f) / float(count);  // sine of the depression
+        const float across = std::sqrt(1 - down * down);
+        const float a = golden * float(i);
+        const Vec3 at = heli + Vec3(across * std::cos(a), -down, across * std::sin(a)) * 120.0f;
+        SceneObject& g = place(s, "AA Gun", at);
+        auto* box = g.addComponent<engine::BoxCollider>();
+        box->center = Vec3(0, 1.4f, 0);
+        box->size = Vec3(4.2f, 2.8f, 4.2f);
+        g.addComponent<game::DamageControl>();
+        g.addComponent<game::AntiAirGunDestroyer>();
+        SceneObject& body = place(s, "Body", at + Vec3(0, 0.8f, 0), &g);
+        SceneObject& turret = place(s, "Barrel", body.transform().position() + Vec3(0, 1.5f, 0), &body);
+        auto* aim = g.addComponent<game::AntiAirGunControl>();
+        aim->gunBody = &body;
+        aim->gunTurret = &turret;
+        aim->shootableDistance = 250;
+        barrel(s, turret, Vec3(0.35f, 0, 3.6f));
+        barrel(s, turret, Vec3(-0.35f, 0, 3.6f));
+    }
 }
 
-// Soldiers inside 55 out (within 80 of the helicopter 50 up), on a grid 2.5 apart.
+// Soldiers inside 55 out (within 80 of the helicopter 50 up), on a grid 2.5 apart, looking up at it
+// over each other's heads.
 void addSoldiers(engine::Scene& s, int count) {
+    // As far apart as the disc allows, never closer than 2.5.
+    const float step = std::max(2.5f, std::sqrt(kPi * 55 * 55 / float(std::max(1, count))));
     int made = 0;
-    for (int level = 0; made < count; ++level)
-        for (float x = -55; x <= 55 && made < count; x += 2.5f)
-            for (float z = -55; z <= 55 && made < count; z += 2.5f) {
-                if (std::hypot(x, z) > 55) continue;
-                SceneObject& o = place(s, "Soldier", Vec3(x, 3.0f * float(level), z));
-                auto* capsule = o.addComponent<engine::CapsuleCollider>();
-                capsule->center = Vec3(0, 0.9f, 0);
-                capsule->radius = 0.4f;
-                capsule->height = 1.8f;
-                o.addComponent<game::DamageControl>();
-                SceneObject& muzzle = s.create("Muzzle", &o);
-                muzzle.transform().setLocalPosition(Vec3(0.3f, 1.45f, 0.7f));
-                auto* b = o.addComponent<game::SoldierBehaviour>();
-                b->bullet = {"shot"};
-                b->shootPos = &muzzle;
-                ++made;
-            }
+    for (float x = -55; x <= 55 && made < count; x += step)
+        for (float z = -55; z <= 55 && made < count; z += step) {
+            if (std::hypot(x, z) > 55) continue;
+            SceneObject& o = place(s, "Soldier", Vec3(x, 0, z));
+            auto* capsule = o.addComponent<engine::CapsuleCollider>();
+            capsule->center = Vec3(0, 0.9f, 0);
+            capsule->radius = 0.4f;
+            capsule->height = 1.8f;
+            o.addComponent<game::DamageControl>();
+            o.addComponent<game::SoldierDestroyer>();
+            SceneObject& muzzle = s.create("Muzzle", &o);
+            muzzle.transform().setLocalPosition(Vec3(0.3f, 1.45f, 0.7f));
+            auto* b = o.addComponent<game::SoldierBehaviour>();
+            b->bullet = {"shot"};
+            b->shootPos = &muzzle;
+            ++made;
+        }
 }
 
 void GroundEnemiesAtWork(benchmark::State& state) {
@@ -165,15 +180,16 @@ void GroundEnemiesAtWork(benchmark::State& state) {
     const int enemies = int(state.range(0));
     engine::Engine eng;
     ShotTemplate shots;
+    shots.live = state.range(1) != 0;
     engine::Scene& s = eng.scene();
     s.setTemplateSource(&shots);
     SceneObject& heli = place(s, "Player", Vec3(0, 50, 0));
     heli.setTag("Player");
     heli.setLayer(engine::Layers::find("Player"));
     heli.addComponent<engine::SphereCollider>()->radius = 3;
-    addTrucks(s, enemies / 3);
-    addGuns(s, enemies / 3);
-    addSoldiers(s, enemies - 2 * (enemies / 3));
+    addTrucks(s, enemies / 4);
+    addSoldiers(s, enemies / 4);
+    addGuns(s, enemies - 2 * (enemies / 4), heli.transform().position());
     for (int i = 0; i < 240; ++i) eng.frame(1.0f / 60);  // creation, first bursts and walks
     long frames = 0, shotsAlive = 0;
     for (auto _ : state) {
@@ -186,6 +202,37 @@ void GroundEnemiesAtWork(benchmark::State& state) {
     state.counters["shots alive"] = double(shotsAlive);
     s.setTemplateSource(nullptr);
 }
-BENCHMARK(GroundEnemiesAtWork)->Arg(45)->Arg(450)->Arg(4500)->Iterations(600)->Unit(benchmark::kMillisecond);
+// Ten seconds of game time at the small sizes, two at the largest; with the shots flying (1) and
+// without them (0).
+BENCHMARK(GroundEnemiesAtWork)
+    ->ArgNames({"enemies", "shots"})
+    ->Args({45, 1})
+    ->Iterations(600)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(GroundEnemiesAtWork)
+    ->ArgNames({"enemies", "shots"})
+    ->Args({450, 1})
+    ->Iterations(600)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(GroundEnemiesAtWork)
+    ->ArgNames({"enemies", "shots"})
+    ->Args({4500, 1})
+    ->Iterations(120)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(GroundEnemiesAtWork)
+    ->ArgNames({"enemies", "shots"})
+    ->Args({45, 0})
+    ->Iterations(600)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(GroundEnemiesAtWork)
+    ->ArgNames({"enemies", "shots"})
+    ->Args({450, 0})
+    ->Iterations(600)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(GroundEnemiesAtWork)
+    ->ArgNames({"enemies", "shots"})
+    ->Args({4500, 0})
+    ->Iterations(120)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

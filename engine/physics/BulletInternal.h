@@ -79,6 +79,7 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btOverlapFilterCallback> filter;
 
     std::vector<RigidBody*> bodies;
+    bool bodiesPending = false;  // some body waits for its shape or its place in the world
     std::vector<Collider*> colliders;
     std::set<Collider*> dirty;
     std::set<std::pair<Collider*, Collider*>> ignored;  // ordered pairs (smaller pointer first)

@@ -389,6 +389,7 @@ void PhysicsWorld::addBody(RigidBody* b) {
     for (Collider* c : b->object().getComponentsInChildren<Collider>(true))
         if (c->impl() && c->impl()->world == this) I.dirty.insert(c);
     bi->shapeDirty = true;
+    I.bodiesPending = true;
 }
 
 void PhysicsWorld::removeBody(RigidBody* b) {
@@ -437,6 +438,7 @@ void dropFromBody(Collider* c) {
     auto& ch = body->impl()->children;
     ch.erase(std::remove(ch.begin(), ch.end(), c), ch.end());
     body->impl()->shapeDirty = true;
+    body->impl()->world->impl().bodiesPending = true;
     c->impl()->body = nullptr;
     c->impl()->childIndex = -1;
 }
@@ -554,6 +556,7 @@ void PhysicsWorld::syncWith(bool settings) {
                 ci->body = body;
                 body->impl()->children.push_back(c);
                 body->impl()->shapeDirty = true;
+                I.bodiesPending = true;
             } else {
                 ci->object = std::make_unique<btCollisionObject>();
                 ci->object->setCollisionShape(ci->shape.get());
@@ -580,8 +583,12 @@ void PhysicsWorld::syncWith(bool settings) {
     }
 
     // 2. Bodies: compound shapes and joining the world (every setting too, once per step).
-    for (RigidBody* b : I.bodies)
-        if (settings || b->impl()->shapeDirty || !b->impl()->inWorld) syncBody(b);
+    // Between steps a query only walks the bodies when one of them is waiting.
+    if (settings || I.bodiesPending) {
+        I.bodiesPending = false;
+        for (RigidBody* b : I.bodies)
+            if (settings || b->impl()->shapeDirty || !b->impl()->inWorld) syncBody(b);
+    }
 
     // 3. Poses game code changed: only the watched transforms that moved (or whose parents did).
     scene_.takeMovedTransforms(I.moved);

@@ -400,6 +400,27 @@ TEST(AppTest, AReboundFireKeyInTheSettingsFiresTheGunAndTheOldKeyNoLonger) {
     }
 }
 
+TEST(AppTest, BadStoredOptionsAreCorrectedWithAWarningAndTheRunGoesOn) {
+    rotor_test::TempDir dir;
+    {
+        auto store = engine::SettingsStore::open(dir.file("settings.db"));
+        ASSERT_TRUE(store);
+        store->setString("touchSize", "huge");
+        store->setInt("frameCap", 999);
+        store->setString("keys.gun", "{not json");
+    }
+    RunResult r = run(dir, {"--headless", "--scene", "flight test", "--frames", "5", "--settings",
+                            dir.file("settings.db"), "--report", "-"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    nlohmann::json j = nlohmann::json::parse(r.out, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << r.out;
+    EXPECT_EQ(j["settings"]["touchSize"], 100);
+    EXPECT_EQ(j["settings"]["frameCap"], 60);
+    EXPECT_FALSE(j["settings"].contains("keys.gun"));
+    for (const char* key : {"touchSize", "frameCap", "keys.gun"})
+        EXPECT_NE(r.err.find(std::string("setting \"") + key + "\""), std::string::npos) << r.err;
+}
+
 TEST(AppTest, HoldingHorizontalInAReplayTurnsThePlayerOneDegreePerPhysicsStep) {
     rotor_test::TempDir dir;
     writeFile(dir.path() / "turn.jsonl", "{\"frame\": 0, \"axes\": {\"Horizontal\": 1}}\n");

@@ -140,17 +140,30 @@ TEST(GroundTestRun, HoldingTheFireZonesDestroysEnemiesAndCountsEachOnce) {
     }
 }
 
+// The frame an enemy died: the count dropped in it, `delay` seconds before the enemy went in frame
+// `goneAt` (give or take the frame the removal lands in), and the enemy was still there.
+void expectDiedBefore(const std::string& name, int goneAt, float delay) {
+    const int diedAt = goneAt - static_cast<int>(delay * kFps);
+    const nlohmann::json before = run(Input::Fire, diedAt - 2);
+    const nlohmann::json after = run(Input::Fire, diedAt + 1);
+    ASSERT_FALSE(before.is_null());
+    ASSERT_FALSE(after.is_null());
+    EXPECT_TRUE(exists(after, name));
+    EXPECT_EQ(killed(after), killed(before) + 1);
+}
+
 TEST(GroundTestRun, DestroyedTruckGoesThreeSecondsAfterItDies) {
     // The last truck of the convoy falls first, within 10 s.
     const int goneAt = firstFrameGone("Truck 3", 0, 10 * kFps);
     ASSERT_GT(goneAt, 3 * kFps);
-    // It died (the count dropped) 3 s before it went, give or take the frame the removal lands in.
-    const nlohmann::json before = run(Input::Fire, goneAt - 3 * kFps - 2);
-    const nlohmann::json after = run(Input::Fire, goneAt - 3 * kFps + 1);
-    ASSERT_FALSE(before.is_null());
-    ASSERT_FALSE(after.is_null());
-    EXPECT_TRUE(exists(after, "Truck 3"));
-    EXPECT_EQ(killed(after), killed(before) + 1);
+    expectDiedBefore("Truck 3", goneAt, 3);
+}
+
+TEST(GroundTestRun, DestroyedGunGoesFourSecondsAfterItDies) {
+    // The gun falls between 10 s and 30 s.
+    const int goneAt = firstFrameGone("AA Gun", 10 * kFps, 30 * kFps);
+    ASSERT_GT(goneAt, 10 * kFps);
+    expectDiedBefore("AA Gun", goneAt, 4);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Offscreen drawing at 1280x720 on this machine's GL (Mesa's software renderer in CI): the "flight test"
-// scene as the game loads it, and a map with a few thousand model parts. Each iteration is one engine
-// frame with its 3D and GUI passes and a finished frame (glFinish), so the time is the time a player
-// waits. Counters: fps, ms per frame, draw calls and triangles of the last frame. The argument is the
-// render scale in percent (the 3D pass drawn that much smaller and scaled up; the GUI at full size).
+// scene as the game loads it, a map with a few thousand model parts, and the ten level scenes in combat. Each
+// iteration is one engine frame with its 3D and GUI passes and a finished frame (glFinish), so the time is
+// the time a player waits. Counters: fps, ms per frame, draw calls and triangles of the last frame. The
+// argument is the render scale in percent (the 3D pass drawn that much smaller and scaled up; the GUI at full
+// size).
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -14,8 +15,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/io/EngineTypes.h"
 #include "engine/io/SceneLoader.h"
+#include "engine/platform/Settings.h"
+#include "engine/platform/SettingsStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
@@ -24,6 +28,8 @@
 #include "engine/render/Water.h"
 #include "engine/render/Window.h"
 #include "game/GameTypes.h"
+#include "game/bot/PilotBot.h"
+#include "game/core/GlobalEngine.h"
 
 using namespace engine;
 
@@ -146,5 +152,45 @@ void crowdedMap(benchmark::State& state) {
 
 }  // namespace
 
+// Each level scene in combat: the pilot bot plays its first variant for 20 s of game time (start
+// pressed, the first fights under way) before the timing starts, and goes on flying while it runs.
+// Second argument: the map, 0..9 in the order of the level select.
+void levelInCombat(benchmark::State& state) {
+    static const char* kMaps[] = {"Sea",   "Desert",   "ArabianCity", "Snow",   "DarkOcean",
+                                  "Sea 1", "Desert 1", "Sea 2",       "Snow 1", "DarkOcean 1"};
+    if (!gl().ok) {
+        state.SkipWithError("no GL 3.3 context");
+        return;
+    }
+    registerEngineComponents();
+    game::registerGameComponents();
+    Time::reset();
+    const int map = static_cast<int>(state.range(1));
+    Settings::store().setInt("Add", 1);
+    Settings::store().setInt("Levels", map + 1);
+    game::GlobalEngine::currentScene = map * 3 + 1;
+    SceneLoader loader(std::string(ROTOR_SOURCE_CONTENT_DIR));
+    Engine eng;
+    installSceneLoader(eng, loader);
+    if (!eng.loadNow(kMaps[map])) {
+        state.SkipWithError("the level does not load");
+        return;
+    }
+    game::PilotBot bot;
+    eng.onInput = [&] {
+        Input::beginFrame();
+        bot.frame(eng);
+    };
+    for (int i = 0; i < 20 * 60; ++i) eng.frame(1.0f / 60);
+    run(state, eng);
+    eng.onInput = nullptr;
+    state.SetLabel(kMaps[map]);
+}
+
 BENCHMARK(flightTest)->Arg(100)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
 BENCHMARK(crowdedMap)->Arg(100)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
+BENCHMARK(levelInCombat)
+    ->ArgsProduct({{100}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300)
+    ->UseRealTime();

@@ -1,9 +1,10 @@
 // Offscreen drawing at 1280x720 on this machine's GL (Mesa's software renderer in CI): the "flight test"
-// scene as the game loads it, a map with a few thousand model parts, and the ten level scenes in combat. Each
-// iteration is one engine frame with its 3D and GUI passes and a finished frame (glFinish), so the time is
-// the time a player waits. Counters: fps, ms per frame, draw calls and triangles of the last frame. The
-// argument is the render scale in percent (the 3D pass drawn that much smaller and scaled up; the GUI at full
-// size).
+// scene as the game loads it, and a map with a few thousand model parts. Each iteration is one engine
+// frame with its 3D and GUI passes and a finished frame (glFinish), so the time is the time a player
+// waits. Counters: fps, ms per frame, draw calls and triangles of the last frame. The argument is the
+// render scale in percent (the 3D pass drawn that much smaller and scaled up; the GUI at full size).
+// levelCombat draws the ten level scenes in combat: the arguments are the mission number (1..10) and the
+// render scale; the pilot bot flies the Easy variant and the frames are timed once it is in the fight.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -59,9 +60,9 @@ Gl& gl() {
     return g;
 }
 
-void run(benchmark::State& state, Engine& eng) {
+void run(benchmark::State& state, Engine& eng, int scalePercent) {
     Gl& g = gl();
-    g.renderer.setRenderScale(static_cast<float>(state.range(0)) / 100.0f);
+    g.renderer.setRenderScale(static_cast<float>(scalePercent) / 100.0f);
     eng.onRender = [&](Scene& s) {
         g.renderer.beginFrame();
         g.renderer.render(s);
@@ -93,17 +94,21 @@ void run(benchmark::State& state, Engine& eng) {
     g.renderer.setRenderScale(1.0f);
 }
 
-void flightTest(benchmark::State& state) {
-    if (!gl().ok) {
-        state.SkipWithError("no GL 3.3 context");
-        return;
-    }
+void registerTypes() {
     static bool registered = false;
     if (!registered) {
         registerEngineComponents();
         game::registerGameComponents();
         registered = true;
     }
+}
+
+void flightTest(benchmark::State& state) {
+    if (!gl().ok) {
+        state.SkipWithError("no GL 3.3 context");
+        return;
+    }
+    registerTypes();
     Time::reset();
     SceneLoader loader(std::string(ROTOR_SOURCE_CONTENT_DIR));
     Engine eng;
@@ -112,7 +117,7 @@ void flightTest(benchmark::State& state) {
         state.SkipWithError("\"flight test\" does not load");
         return;
     }
-    run(state, eng);
+    run(state, eng, static_cast<int>(state.range(0)));
 }
 
 // A desert map with 600 models spread over it (about 6000 parts: trucks, guns, soldiers, buildings, rocks),
@@ -147,50 +152,59 @@ void crowdedMap(benchmark::State& state) {
         r->model = models[i % 6];
         r->isStatic = i % 3 != 0;
     }
-    run(state, eng);
+    run(state, eng, static_cast<int>(state.range(0)));
 }
 
-}  // namespace
+// The level scenes by mission number.
+constexpr const char* kLevels[] = {"Sea",   "Desert",   "ArabianCity", "Snow",   "DarkOcean",
+                                   "Sea 1", "Desert 1", "Sea 2",       "Snow 1", "DarkOcean 1"};
 
-// Each level scene in combat: the pilot bot plays its first variant for 20 s of game time (start
-// pressed, the first fights under way) before the timing starts, and goes on flying while it runs.
-// Second argument: the map, 0..9 in the order of the level select.
-void levelInCombat(benchmark::State& state) {
-    static const char* kMaps[] = {"Sea",   "Desert",   "ArabianCity", "Snow",   "DarkOcean",
-                                  "Sea 1", "Desert 1", "Sea 2",       "Snow 1", "DarkOcean 1"};
+// A level scene in combat, as a player sees it: the pilot bot presses the opening panel's start and
+// flies the mission's Easy variant. The first seconds (the flight to the first targets) are simulated
+// without drawing, then the frames are drawn and timed while the bot fights.
+void levelCombat(benchmark::State& state) {
     if (!gl().ok) {
         state.SkipWithError("no GL 3.3 context");
         return;
     }
-    registerEngineComponents();
-    game::registerGameComponents();
+    registerTypes();
+    const int mission = static_cast<int>(state.range(0));
+    state.SetLabel(kLevels[mission - 1]);
+    std::unique_ptr<SettingsStore> store = SettingsStore::openInMemory();
+    Settings::setStore(store.get());
+    store->setInt("Levels", mission);
+    game::GlobalEngine::currentScene = 3 * mission - 2;
     Time::reset();
-    const int map = static_cast<int>(state.range(1));
-    Settings::store().setInt("Add", 1);
-    Settings::store().setInt("Levels", map + 1);
-    game::GlobalEngine::currentScene = map * 3 + 1;
-    SceneLoader loader(std::string(ROTOR_SOURCE_CONTENT_DIR));
-    Engine eng;
-    installSceneLoader(eng, loader);
-    if (!eng.loadNow(kMaps[map])) {
-        state.SkipWithError("the level does not load");
-        return;
+    {
+        SceneLoader loader(std::string(ROTOR_SOURCE_CONTENT_DIR));
+        Engine eng;
+        installSceneLoader(eng, loader);
+        if (!eng.loadNow(kLevels[mission - 1])) {
+            state.SkipWithError("the level scene does not load");
+        } else {
+            game::PilotBot bot;
+            eng.onInput = [&] {
+                Input::beginFrame();
+                bot.frame(eng);
+            };
+            constexpr float kApproachSeconds = 20;
+            for (int i = 0; i < int(kApproachSeconds * 60); ++i) eng.frame(1.0f / 60);
+            if (bot.settled())
+                state.SkipWithError("the mission ended before the frames were timed");
+            else
+                run(state, eng, static_cast<int>(state.range(1)));
+            eng.onInput = nullptr;
+        }
     }
-    game::PilotBot bot;
-    eng.onInput = [&] {
-        Input::beginFrame();
-        bot.frame(eng);
-    };
-    for (int i = 0; i < 20 * 60; ++i) eng.frame(1.0f / 60);
-    run(state, eng);
-    eng.onInput = nullptr;
-    state.SetLabel(kMaps[map]);
+    Settings::setStore(nullptr);
 }
+
+}  // namespace
 
 BENCHMARK(flightTest)->Arg(100)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
 BENCHMARK(crowdedMap)->Arg(100)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
-BENCHMARK(levelInCombat)
-    ->ArgsProduct({{100}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}})
+BENCHMARK(levelCombat)
+    ->ArgsProduct({benchmark::CreateDenseRange(1, 10, 1), {100, 50}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(300)
     ->UseRealTime();

@@ -366,7 +366,7 @@ int OptionsMenu::displayed(const std::string& key) const {
 }
 
 void OptionsMenu::step(const std::string& key, int direction) {
-    if (!Options::spec(key)) return;
+    if (!Options::entry(key)) return;
     const int next = Options::stepped(key, displayed(key), direction);
     if (key == "volumeMusic" || key == "volumeEffects") {
         // The slider and its switch move together: 0 is off, anything above is on.

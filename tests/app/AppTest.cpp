@@ -287,6 +287,20 @@ TEST(AppTest, AReportFileIsWrittenAndARunIsRepeatable) {
     EXPECT_NE(bad.err.find("cannot write the report"), std::string::npos) << bad.err;
 }
 
+TEST(AppTest, ABattleFlownByTheBotRepeatsExactly) {
+    // Enemies firing, contacts, wrecks and the bot's choices: two runs of a real level agree to the byte.
+    rotor_test::TempDir dir;
+    auto args = [&](const std::string& report) {
+        return std::vector<std::string>{
+            "--headless", "--scene",        "Sea",      "--variant", "1",          "--mission",
+            "1",          "--autoplay",     "--frames", "1500",      "--settings", dir.file(report + ".db"),
+            "--report",   dir.file(report), "--watch",  "Player"};
+    };
+    ASSERT_EQ(run(dir, args("a.json")).status, 0);
+    ASSERT_EQ(run(dir, args("b.json")).status, 0);
+    EXPECT_EQ(readFile(dir.path() / "a.json"), readFile(dir.path() / "b.json"));
+}
+
 TEST(AppTest, GarbageInTheSettingsFileIsKeptAsideAndTheRunGoesOn) {
     rotor_test::TempDir dir;
     const std::string garbage = "this is not a database, but it might be someone's progress\n";

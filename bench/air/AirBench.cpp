@@ -17,6 +17,7 @@
 #include "engine/io/SceneLoader.h"
 #include "engine/physics/BoxCollider.h"
 #include "game/GameTypes.h"
+#include "game/damage/Damage.h"
 #include "game/enemies/air/AIController.h"
 #include "game/enemies/air/HelicopterBehaviourF.h"
 
@@ -71,6 +72,7 @@ void AircraftFighting(benchmark::State& state) {
         benchmark::Counter(double(frames) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["jets"] = double(scene.findObjectsOfType<game::AIController>().size());
     state.counters["helicopters"] = double(scene.findObjectsOfType<game::HelicopterBehaviourF>().size());
+    state.counters["projectiles"] = double(scene.findObjectsOfType<game::Damage>().size());
 }
 BENCHMARK(AircraftFighting)->Arg(10)->Arg(100)->Arg(1000)->Iterations(600)->Unit(benchmark::kMillisecond);
 

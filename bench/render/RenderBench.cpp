@@ -3,6 +3,8 @@
 // frame with its 3D and GUI passes and a finished frame (glFinish), so the time is the time a player
 // waits. Counters: fps, ms per frame, draw calls and triangles of the last frame. The argument is the
 // render scale in percent (the 3D pass drawn that much smaller and scaled up; the GUI at full size).
+// levelCombat draws the ten level scenes in combat: the arguments are the mission number (1..10) and the
+// render scale; the pilot bot flies the Easy variant and the frames are timed once it is in the fight.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -14,8 +16,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/io/EngineTypes.h"
 #include "engine/io/SceneLoader.h"
+#include "engine/platform/Settings.h"
+#include "engine/platform/SettingsStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
@@ -24,6 +29,8 @@
 #include "engine/render/Water.h"
 #include "engine/render/Window.h"
 #include "game/GameTypes.h"
+#include "game/bot/PilotBot.h"
+#include "game/core/GlobalEngine.h"
 
 using namespace engine;
 
@@ -53,9 +60,9 @@ Gl& gl() {
     return g;
 }
 
-void run(benchmark::State& state, Engine& eng) {
+void run(benchmark::State& state, Engine& eng, int scalePercent) {
     Gl& g = gl();
-    g.renderer.setRenderScale(static_cast<float>(state.range(0)) / 100.0f);
+    g.renderer.setRenderScale(static_cast<float>(scalePercent) / 100.0f);
     eng.onRender = [&](Scene& s) {
         g.renderer.beginFrame();
         g.renderer.render(s);
@@ -87,17 +94,21 @@ void run(benchmark::State& state, Engine& eng) {
     g.renderer.setRenderScale(1.0f);
 }
 
-void flightTest(benchmark::State& state) {
-    if (!gl().ok) {
-        state.SkipWithError("no GL 3.3 context");
-        return;
-    }
+void registerTypes() {
     static bool registered = false;
     if (!registered) {
         registerEngineComponents();
         game::registerGameComponents();
         registered = true;
     }
+}
+
+void flightTest(benchmark::State& state) {
+    if (!gl().ok) {
+        state.SkipWithError("no GL 3.3 context");
+        return;
+    }
+    registerTypes();
     Time::reset();
     SceneLoader loader(std::string(ROTOR_SOURCE_CONTENT_DIR));
     Engine eng;
@@ -106,7 +117,7 @@ void flightTest(benchmark::State& state) {
         state.SkipWithError("\"flight test\" does not load");
         return;
     }
-    run(state, eng);
+    run(state, eng, static_cast<int>(state.range(0)));
 }
 
 // A desert map with 600 models spread over it (about 6000 parts: trucks, guns, soldiers, buildings, rocks),
@@ -141,10 +152,59 @@ void crowdedMap(benchmark::State& state) {
         r->model = models[i % 6];
         r->isStatic = i % 3 != 0;
     }
-    run(state, eng);
+    run(state, eng, static_cast<int>(state.range(0)));
+}
+
+// The level scenes by mission number.
+constexpr const char* kLevels[] = {"Sea",   "Desert",   "ArabianCity", "Snow",   "DarkOcean",
+                                   "Sea 1", "Desert 1", "Sea 2",       "Snow 1", "DarkOcean 1"};
+
+// A level scene in combat, as a player sees it: the pilot bot presses the opening panel's start and
+// flies the mission's Easy variant. The first seconds (the flight to the first targets) are simulated
+// without drawing, then the frames are drawn and timed while the bot fights.
+void levelCombat(benchmark::State& state) {
+    if (!gl().ok) {
+        state.SkipWithError("no GL 3.3 context");
+        return;
+    }
+    registerTypes();
+    const int mission = static_cast<int>(state.range(0));
+    state.SetLabel(kLevels[mission - 1]);
+    std::unique_ptr<SettingsStore> store = SettingsStore::openInMemory();
+    Settings::setStore(store.get());
+    store->setInt("Levels", mission);
+    game::GlobalEngine::currentScene = 3 * mission - 2;
+    Time::reset();
+    {
+        SceneLoader loader(std::string(ROTOR_SOURCE_CONTENT_DIR));
+        Engine eng;
+        installSceneLoader(eng, loader);
+        if (!eng.loadNow(kLevels[mission - 1])) {
+            state.SkipWithError("the level scene does not load");
+        } else {
+            game::PilotBot bot;
+            eng.onInput = [&] {
+                Input::beginFrame();
+                bot.frame(eng);
+            };
+            constexpr float kApproachSeconds = 20;
+            for (int i = 0; i < int(kApproachSeconds * 60); ++i) eng.frame(1.0f / 60);
+            if (bot.settled())
+                state.SkipWithError("the mission ended before the frames were timed");
+            else
+                run(state, eng, static_cast<int>(state.range(1)));
+            eng.onInput = nullptr;
+        }
+    }
+    Settings::setStore(nullptr);
 }
 
 }  // namespace
 
 BENCHMARK(flightTest)->Arg(100)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
 BENCHMARK(crowdedMap)->Arg(100)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
+BENCHMARK(levelCombat)
+    ->ArgsProduct({benchmark::CreateDenseRange(1, 10, 1), {100, 50}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300)
+    ->UseRealTime();

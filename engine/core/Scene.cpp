@@ -59,6 +59,7 @@ SceneObject& Scene::create(const std::string& name, SceneObject* parent) {
 void Scene::attach(SceneObject* o, SceneObject* parent) {
     SceneObject::structureChanged();
     o->parent_ = parent;
+    o->activeInHierarchy_ = o->active_ && (!parent || parent->activeInHierarchy_);
     auto& list = parent ? parent->children_ : roots_;
     o->siblingIndex_ = list.size();
     list.push_back(o);

@@ -89,7 +89,8 @@ class Scene {
     void setTemplateSource(TemplateSource* t) { templates_ = t; }
     TemplateSource* templateSource() const { return templates_; }
 
-    // Removal at the end of this frame, or after `delay` seconds of scaled time (the first schedule wins).
+    // Removal at the end of this frame, or after `delay` seconds of scaled time (the first removal that
+    // falls due wins).
     void destroy(SceneObject* obj);
     void destroy(SceneObject* obj, float delay);
     void destroy(Component* c);

@@ -33,16 +33,18 @@ void SceneObject::setLayer(int layer) {
     if (alive()) scene_.objectLayerChanged(*this, before);
 }
 
-bool SceneObject::activeInHierarchy() const {
-    for (const SceneObject* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
-    return true;
+void SceneObject::refreshActive() {
+    const bool now = active_ && (!parent_ || parent_->activeInHierarchy_);
+    if (now == activeInHierarchy_) return;  // the subtree below follows this object's state already
+    activeInHierarchy_ = now;
+    for (SceneObject* ch : children_) ch->refreshActive();
 }
 
 void SceneObject::setActive(bool on) {
     if (active_ == on) return;
     const bool was = activeInHierarchy();
     active_ = on;
+    refreshActive();
     if (was != activeInHierarchy()) propagateActive(was);
 }
 
@@ -76,7 +78,8 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
     const Vec3 ws = transform_.lossyScale();
     const bool wasActive = activeInHierarchy();
     scene_.detach(this);
-    scene_.attach(this, parent);
+    scene_.attach(this, parent);  // sets this object's own active-in-hierarchy state
+    for (SceneObject* ch : children_) ch->refreshActive();
     transform_.parentChanged();
     scene_.objectReparented(*this);
     if (keepWorld) {

@@ -35,7 +35,7 @@ class SceneObject : public Object {
 
     // Active switch. Deactivating hides the object and its children from frame steps, physics and drawing.
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void setActive(bool on);
 
     SceneObject* parent() const { return parent_; }
@@ -118,6 +118,7 @@ class SceneObject : public Object {
             if (ch->alive()) ch->collectInChildren<T>(out, includeInactive);
     }
     void propagateActive(bool wasActive);
+    void refreshActive();
     bool broadcastInto(const std::string& message, const Value& arg);
 
     Scene& scene_;
@@ -125,7 +126,8 @@ class SceneObject : public Object {
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool active_ = true;
-    double removalAt_ = -1;  // when a timed removal falls due (negative: none set)
+    bool activeInHierarchy_ = true;  // this and every parent active (kept as switches and parents change)
+    double removalAt_ = -1;          // when a timed removal falls due (negative: none set)
     SceneObject* parent_ = nullptr;
     std::size_t siblingIndex_ = 0;  // place among the parent's children (or the scene's roots)
     std::vector<SceneObject*> children_;

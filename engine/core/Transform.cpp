@@ -49,6 +49,7 @@ void Transform::refresh() const {
         worldScale_ = localScale_;
     }
     dirty_ = false;
+    inverseValid_ = false;
 }
 
 void Transform::setLocalPosition(const Vec3& p) {
@@ -75,7 +76,12 @@ Mat4 Transform::localToWorld() const {
 }
 
 Mat4 Transform::worldToLocal() const {
-    return glm::inverse(localToWorld());
+    refresh();
+    if (!inverseValid_) {
+        inverse_ = glm::inverse(world_);
+        inverseValid_ = true;
+    }
+    return inverse_;
 }
 
 Vec3 Transform::position() const {

@@ -86,6 +86,8 @@ class Transform {
     mutable Mat4 world_{1};
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Vec3 worldScale_{1};
+    mutable bool inverseValid_ = false;
+    mutable Mat4 inverse_{1};
 };
 
 }  // namespace engine

@@ -170,15 +170,22 @@ std::shared_ptr<Texture> make(const std::string& name) {
         c.fill(outline(body, 2.5f), Vec4(0.55f, 0.75f, 1.0f, 1));
         return c.texture(name);
     }
+    if (name == "panel") {
+        // The big dark panels: nine-slice, its corners drawn near one texel per screen pixel at 720p.
+        Canvas p(64, 64, 4);
+        const Sdf body = roundBox({32, 32}, {31, 31}, 8);
+        p.fill(body, Vec4(0.04f, 0.07f, 0.11f, 0.86f));
+        p.fill(outline(body, 1.5f), Vec4(0.4f, 0.55f, 0.75f, 0.9f));
+        auto t = p.texture(name);
+        t->sliceUv = 0.25f;
+        t->slicePixels = 40;
+        return t;
+    }
     Canvas c(64, 64, k);
     if (name == "circle") {
         c.fill(circle({32, 32}, 31), Vec4(1));
     } else if (name == "ring") {
         c.fill(ring({32, 32}, 29, 4), Vec4(1));
-    } else if (name == "panel") {
-        const Sdf body = roundBox({32, 32}, {31, 31}, 8);
-        c.fill(body, Vec4(0.04f, 0.07f, 0.11f, 0.86f));
-        c.fill(outline(body, 1.5f), Vec4(0.4f, 0.55f, 0.75f, 0.9f));
     } else if (name == "button_round") {
         roundButton(c);
     } else if (name == "crosshair") {

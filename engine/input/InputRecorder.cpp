@@ -1,7 +1,10 @@
 #include "engine/input/InputRecorder.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
+#include "engine/input/Bindings.h"
 #include "engine/input/Input.h"
 
 namespace engine {
@@ -30,7 +33,18 @@ void InputRecorder::recordFrame(long frame) {
     if (now.vertical != vertical_) axes["Vertical"] = now.vertical;
     if (!axes.empty()) line["axes"] = axes;
     if (now.zonesPressed != zones_) line["zones"] = now.zonesPressed;
-    if (!Input::keysReleased().empty()) line["keys"] = Input::keysReleased();
+    std::vector<std::string> keys = Input::keysReleased();
+    // The back key from a pad button (or the phone's button) is written as the first bound back key.
+    const auto& backKeys = Bindings::keys(Action::Back);
+    const bool backByKey = std::any_of(keys.begin(), keys.end(), [](const std::string& k) {
+        auto p = Bindings::find(Bindings::Device::Key, k);
+        return p && p->action == Action::Back;
+    });
+    if (Input::backPressed() && !backByKey) {
+        const auto bound = std::find_if(backKeys.begin(), backKeys.end(), [](auto& k) { return !k.empty(); });
+        keys.push_back(bound != backKeys.end() ? *bound : "Escape");
+    }
+    if (!keys.empty()) line["keys"] = keys;
     // A press that comes up within its frame is a "pointer" tap; a held one is "pointerDown" and later
     // "pointerUp", so that buttons, which click on release, click in the same frame when replayed.
     const bool down = Input::pointerDown(), up = Input::pointerUp();

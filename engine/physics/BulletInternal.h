@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -54,6 +55,7 @@ struct Collider::Impl {
     Vec3 lastPos{NAN}, lastScale{NAN};
     Quat lastRot{1, 0, 0, 0};
     bool built = false;
+    std::uint64_t seq = 0;  // when it joined the world (events go out in this order)
 };
 
 struct RigidBody::Impl {
@@ -91,6 +93,7 @@ struct PhysicsWorld::Impl {
     std::map<std::pair<Collider*, Collider*>, Contact> contacts;  // this step's touching pairs
     std::set<std::pair<Collider*, Collider*>> triggers;           // (trigger, other)
     std::vector<Transform*> moved;  // scratch: the scene's moved, watched transforms
+    std::uint64_t nextSeq = 0;
 };
 
 // The collider a hit on `obj` (child `index` of a compound) belongs to.

@@ -427,6 +427,7 @@ void PhysicsWorld::addCollider(Collider* c) {
     I.colliders.push_back(c);
     c->transform().watch(true);
     if (!c->impl_) c->impl_ = new Collider::Impl;
+    c->impl_->seq = ++I.nextSeq;
     c->impl_->world = this;
     I.dirty.insert(c);
 }
@@ -897,6 +898,25 @@ void PhysicsWorld::step(float dt) {
         if (!I.triggers.count(key)) events.push_back({key.first, key.second, true, true, {}});
     for (auto& key : I.triggers)
         if (!overlaps.count(key)) events.push_back({key.first, key.second, false, true, {}});
+    // The pairs above are keyed by address; events go out in the order the colliders joined the world
+    // instead, so that a run repeats whatever the allocator did. A contact's first side is the older
+    // collider (its velocity and normals turned to match); a trigger event keeps the trigger first.
+    auto seqOf = [](const Ref<Collider>& r) {
+        const Collider* c = r.get();
+        return c && c->impl() ? c->impl()->seq : 0;
+    };
+    for (Event& e : events) {
+        if (e.trigger || seqOf(e.a) <= seqOf(e.b)) continue;
+        std::swap(e.a, e.b);
+        e.contact.relativeVelocity = -e.contact.relativeVelocity;
+        for (auto& p : e.contact.points) p.normal = -p.normal;
+    }
+    auto phase = [](const Event& e) { return (e.trigger ? 2 : 0) + (e.enter ? 0 : 1); };
+    std::stable_sort(events.begin(), events.end(), [&](const Event& x, const Event& y) {
+        if (phase(x) != phase(y)) return phase(x) < phase(y);
+        if (seqOf(x.a) != seqOf(y.a)) return seqOf(x.a) < seqOf(y.a);
+        return seqOf(x.b) < seqOf(y.b);
+    });
     I.contacts = std::move(now);
     I.triggers = std::move(overlaps);
 

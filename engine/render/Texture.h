@@ -25,6 +25,11 @@ class Texture {
     void touch() { ++version_; }
     std::uint64_t version() const { return version_; }
     bool filterNearest = false;
+    // A frame drawn nine-slice by the widgets: the outer `sliceUv` of the texture on each side (0: none)
+    // holds the corners and edges, drawn `slicePixels` reference pixels wide whatever the image's size, so
+    // rounded corners stay round and sharp; only the middle stretches.
+    float sliceUv = 0;
+    float slicePixels = 0;
 
     // Renderer-side handle (0 until uploaded); only the renderer touches these.
     unsigned glId = 0;

@@ -162,7 +162,11 @@ void Window::toDrawablePixels(SDL_Event& e) const {
 }
 
 void Window::swap() {
-    if (window_) SDL_GL_SwapWindow(window_);
+    if (!window_) return;
+    SDL_GL_SwapWindow(window_);
+    // The offscreen driver's swap shows nothing and ends no frame for the GL driver, which then keeps
+    // every frame's released buffer storage: finishing the frame lets it go.
+    if (driver_ == "offscreen") glFinish();
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/widgets/UIImage.h"
 
+#include <algorithm>
 #include <set>
 
 #include "engine/core/Fields.h"
@@ -36,7 +37,7 @@ Rect UIImage::fillUv() const {
     return fillRect(Rect{0, 0, 1, 1});
 }
 
-void UIImage::draw(Draw2D& d, const Rect& r, float) {
+void UIImage::draw(Draw2D& d, const Rect& r, float uiScale) {
     if (fillAmount <= 0) return;
     Vec4 tint = colour;
     std::string name = sprite;
@@ -60,7 +61,27 @@ void UIImage::draw(Draw2D& d, const Rect& r, float) {
         d.rect(area, tint);
         return;
     }
+    if (tex->sliceUv > 0 && tex->slicePixels > 0 && fillAmount >= 1) {
+        drawSliced(d, *tex, area, tint, uiScale);
+        return;
+    }
     d.image(*tex, area, tint, fillUv(), 0);
+}
+
+void UIImage::drawSliced(Draw2D& d, const Texture& tex, const Rect& r, const Vec4& tint,
+                         float uiScale) const {
+    // Corners at their own size (never more than half the image), edges stretched one way, the middle both.
+    const float b = std::min({tex.slicePixels * uiScale, r.w * 0.5f, r.h * 0.5f});
+    const float u = std::clamp(tex.sliceUv, 0.0f, 0.5f);
+    const float xs[] = {r.x, r.x + b, r.x + r.w - b, r.x + r.w};
+    const float ys[] = {r.y, r.y + b, r.y + r.h - b, r.y + r.h};
+    const float us[] = {0, u, 1 - u, 1};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            const Rect part{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
+            if (part.w <= 0 || part.h <= 0) continue;
+            d.image(tex, part, tint, Rect{us[i], us[j], us[i + 1] - us[i], us[j + 1] - us[j]}, 0);
+        }
 }
 
 }  // namespace engine

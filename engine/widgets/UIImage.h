@@ -7,6 +7,8 @@
 
 namespace engine {
 
+class Texture;
+
 enum class FillDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
 class UIImage : public UIWidget {
@@ -21,7 +23,11 @@ class UIImage : public UIWidget {
     Rect fillRect(const Rect& full) const;
     Rect fillUv() const;
 
+    // Textures that carry a nine-slice frame (Texture::sliceUv) are drawn sliced when the image is full.
     void draw(Draw2D& d, const Rect& r, float uiScale) override;
+
+  private:
+    void drawSliced(Draw2D& d, const Texture& tex, const Rect& r, const Vec4& tint, float uiScale) const;
 };
 
 }  // namespace engine

@@ -52,13 +52,19 @@ std::optional<Rect> UIWidget::screenRect() const {
 }
 
 float UIWidget::finalAlpha() const {
-    float a = alpha;
-    const UIRoot* r = root();
-    for (const SceneObject* o = &object(); o; o = o->parent()) {
-        for (UIPanel* p : o->getComponents<UIPanel>())
-            if (p != this && p->enabled()) a *= p->alpha;
-        if (r && o == &r->object()) break;
+    if (panelsEpoch_ != SceneObject::structureEpoch()) {
+        panels_.clear();
+        const UIRoot* r = root();
+        for (const SceneObject* o = &object(); o; o = o->parent()) {
+            for (UIPanel* p : o->getComponents<UIPanel>())
+                if (p != this) panels_.push_back(p);
+            if (r && o == &r->object()) break;
+        }
+        panelsEpoch_ = SceneObject::structureEpoch();
     }
+    float a = alpha;
+    for (const UIPanel* p : panels_)
+        if (p->enabled()) a *= p->alpha;
     return a;
 }
 

@@ -5,6 +5,7 @@
 // depths go by scene order. Widgets show while their object is active and they are enabled.
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/FieldCodec.h"
@@ -14,6 +15,7 @@
 namespace engine {
 
 class UIRoot;
+class UIPanel;
 
 class UIWidget : public Component {
     ENGINE_COMPONENT(UIWidget)
@@ -44,6 +46,9 @@ class UIWidget : public Component {
     // The root found by the last lookup, good while the scene's structure is unchanged.
     mutable UIRoot* root_ = nullptr;
     mutable std::uint64_t rootEpoch_ = ~std::uint64_t(0);
+    // The panels on this object and above it up to the root, found again when the structure changes.
+    mutable std::vector<const UIPanel*> panels_;
+    mutable std::uint64_t panelsEpoch_ = ~std::uint64_t(0);
     // The size the layout uses (buttons may take theirs from a neighbour).
     virtual Vec2 layoutSize() const { return size; }
 };

@@ -53,6 +53,13 @@ bool CountedEnemies::alive(const engine::Component& life) {
     return true;
 }
 
+float CountedEnemies::health(const engine::Component& life) {
+    nlohmann::json v;
+    for (const char* name : {"health", "HP"})
+        if (const nlohmann::json* h = fieldValue(life, name, v); h && h->is_number()) return h->get<float>();
+    return 0;
+}
+
 std::vector<CountedEnemy> CountedEnemies::gather(const engine::Scene& scene) {
     std::vector<CountedEnemy> out;
     scene.forEach(

@@ -42,6 +42,8 @@ class CountedEnemies {
     static std::optional<EnemyKind> kindOf(const std::string& typeName);
     // Not yet dead: an aircraft whose death path has not run, a destroyer with health left.
     static bool alive(const engine::Component& life);
+    // What is left of it: its health or hit points (0 when it has neither).
+    static float health(const engine::Component& life);
     // Every living counted enemy of a scene, walking all of it (tools and tests, not per frame).
     static std::vector<CountedEnemy> gather(const engine::Scene& scene);
 

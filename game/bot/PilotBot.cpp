@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "game/core/GlobalEngine.h"
 #include "game/core/GlobalGameState.h"
@@ -34,11 +35,24 @@ constexpr std::array<const char*, 3> kDifficultyButtons = {"Easy", "Medium", "Ha
 constexpr int kPressInterval = 15;
 
 // Flight.
-constexpr float kCruiseAltitude = 85;     // high enough to clear the hills between targets
-constexpr float kEngageDistance = 330;    // horizontal distance at which the bot starts to aim
+constexpr float kCruiseAltitude = 85;  // high enough to clear the hills between targets
+constexpr float kEngageMargin = 120;   // beyond its stand-off band the bot starts to aim this far out
+constexpr float kAimRange = 2000;      // the launchers' aim ray
+// Seconds a shot takes to the point under the crosshair (the launch force grows with the distance).
+constexpr float kBulletFlight = 0.42f;
+constexpr float kRocketFlight = 1.0f;
+// Firing position: this far up per unit of distance from the target (about 22 degrees down), within
+// these heights, and close enough to it in height.
+constexpr float kFiringSlope = 0.4f;
+constexpr float kLowest = 45, kHighest = 102;
+constexpr float kHeightSlack = 18;
+// A view blocked for this long while in place (a ridge, a roof) raises the firing height by a step.
+constexpr float kBlockedSeconds = 1.0f;
+constexpr float kHeightStep = 20;
 constexpr float kRetargetSeconds = 1.0f;  // how often the nearest target is chosen again
 constexpr float kGiveUpSeconds = 45;      // a target that has lived this long under attack is left...
 constexpr float kSkipSeconds = 30;        // ...for this long
+constexpr float kNoProgressSeconds = 6;   // firing this long without hurting it also leaves a target
 constexpr float kTurnPenalty = 0.9f;      // units of distance a degree of turning is worth when choosing
 // Breaking away: when the health is below kEvadeHealth of full and the last kDamageWindow seconds cost
 // more than kEvadeDamage of full health, fly away from the target for kEvadeSeconds.
@@ -79,6 +93,29 @@ float aimHeight(EnemyKind k) {
     }
 }
 
+// Half the size of a target as seen on screen, in units: the crosshair must lie that close to fire.
+float targetSize(EnemyKind k) {
+    switch (k) {
+        case EnemyKind::Ship:
+            return 5;
+        case EnemyKind::Aircraft:
+            return 3;
+        case EnemyKind::Soldier:
+            return 1;
+        default:
+            return 2.5f;
+    }
+}
+
+// Distance added when choosing targets: armed aircraft first, then what fires at long range, soldiers
+// (short range) later; drones carry no guns.
+float threatPenalty(const CountedEnemy& e) {
+    if (e.kind == EnemyKind::Soldier) return 220;
+    if (e.object && e.object->name() == "Drone") return 160;
+    if (e.kind == EnemyKind::Aircraft) return -150;  // they hunt the helicopter: first
+    return 0;
+}
+
 // The stand-off band (horizontal distance) the bot keeps from a target while it fires.
 struct Band {
     float nearest, farthest;
@@ -88,9 +125,9 @@ Band standOff(EnemyKind k) {
         case EnemyKind::Aircraft:
             return {70, 170};
         case EnemyKind::Soldier:
-            return {95, 170};
+            return {95, 150};  // beyond a soldier's reach
         default:
-            return {100, 200};
+            return {150, 215};  // at the edge of their guns
     }
 }
 
@@ -159,7 +196,9 @@ void PilotBot::findMissionObjects(engine::Scene& scene) {
     enemies_.invalidate();
     pitchTrim_ = 0;
     retargetAt_ = targetSince_ = 0;
-    evadeUntil_ = -1;
+    evadeUntil_ = blockedSince_ = -1;
+    heightBoost_ = 0;
+    trackedObject_.reset();
     lastHealth_ = -1;
     damageInWindow_ = 0;
     settled_ = finished_ = false;
@@ -214,7 +253,7 @@ const CountedEnemy* PilotBot::chooseTarget(const Vec3& from, float heading) {
         if (skipped) continue;
         const Vec3 d = e.position() - from;
         const float turn = std::abs(wrap180(headingOf(d) - heading));
-        const float score = glm::length(d) + kTurnPenalty * turn;
+        const float score = glm::length(d) + kTurnPenalty * turn + threatPenalty(e);
         if (!best || score < bestScore) {
             best = &e;
             bestScore = score;
@@ -223,6 +262,11 @@ const CountedEnemy* PilotBot::chooseTarget(const Vec3& from, float heading) {
             current = &e;
             currentScore = score;
         }
+    }
+    // When every one left was given up on, take them up again.
+    if (!best && !skipped_.empty()) {
+        skipped_.clear();
+        return chooseTarget(from, heading);
     }
     // Keep the current target unless another is clearly nearer: no dithering between two.
     if (current && best != current && bestScore > currentScore * 0.7f) return current;
@@ -233,17 +277,53 @@ int PilotBot::chooseWeapon(const CountedEnemy& target, float distance) const {
     const bool bullets = GlobalGameState::c_bulletCount > 0;
     const bool rockets = GlobalGameState::c_missileCount > 0;
     const bool guided = GlobalGameState::c_guideMissileCount > 0;
+    const bool locked = guided && guided_ && guided_->Target && distance < guided_->DistanceLock;
+    int preferred;
     switch (target.kind) {
         case EnemyKind::Aircraft:
-            if (guided && guided_ && guided_->Target && distance < guided_->DistanceLock)
-                return GlobalGameState::ZONE_GUIDEMISSILE;
-            return bullets ? GlobalGameState::ZONE_BULLET : GlobalGameState::ZONE_MISSILE;
+            preferred = locked ? GlobalGameState::ZONE_GUIDEMISSILE : GlobalGameState::ZONE_BULLET;
+            break;
         case EnemyKind::Ship:
         case EnemyKind::Gun:
-            return rockets ? GlobalGameState::ZONE_MISSILE : GlobalGameState::ZONE_BULLET;
-        default:
-            return bullets ? GlobalGameState::ZONE_BULLET : GlobalGameState::ZONE_MISSILE;
+            preferred = GlobalGameState::ZONE_MISSILE;
+            break;
+        default:  // soldiers and trucks (a soldier the gun could not hit gets rockets)
+            preferred = target.object.get() == rocketsFor_.get() ? GlobalGameState::ZONE_MISSILE
+                                                                 : GlobalGameState::ZONE_BULLET;
     }
+    // A spent stock gives way to the others, the guided missiles last (they also fly unlocked).
+    const bool left[] = {bullets, rockets, guided};
+    auto has = [&](int zone) { return left[zone - GlobalGameState::ZONE_BULLET]; };
+    if (has(preferred)) return preferred;
+    for (int zone :
+         {GlobalGameState::ZONE_BULLET, GlobalGameState::ZONE_MISSILE, GlobalGameState::ZONE_GUIDEMISSILE})
+        if (has(zone)) return zone;
+    return preferred;
+}
+
+bool PilotBot::clearShot(const CountedEnemy& target, const Vec3& aimAt, int weapon) const {
+    // What the launchers aim at: the first thing the camera's ray through the crosshair meets.
+    const engine::Ray ray = camera_->screenPointToRay(crosshair_->AimPoint());
+    const engine::RaycastHit* first = nullptr;
+    const auto hits = engine::Physics::raycastAll(ray.origin, ray.direction, kAimRange);
+    for (const auto& h : hits)
+        if (h.object && !player_->isAncestorOf(*h.object) && (!first || h.distance < first->distance))
+            first = &h;
+    auto onTarget = [&](const engine::RaycastHit& h, float near) {
+        return target.object->isAncestorOf(*h.object) || glm::length(h.point - aimAt) < near;
+    };
+    // A locked guided missile finds its own way and the gun may spray a little at trucks; other gun
+    // shots, rockets and unlocked missiles need the crosshair on the target, or close to it for a burst.
+    const bool homing = weapon == GlobalGameState::ZONE_GUIDEMISSILE && guided_ && guided_->Target;
+    const float near = weapon == GlobalGameState::ZONE_BULLET ? 4.0f : 6.0f;
+    const bool spray = weapon == GlobalGameState::ZONE_BULLET && target.kind == EnemyKind::Truck;
+    if (!homing && !spray && (!first || !onTarget(*first, near))) return false;
+    // And from the helicopter's guns to there, nothing in the way.
+    const Vec3 from = player_->transform().position();
+    const Vec3 toPoint = (first && onTarget(*first, near) ? first->point : aimAt) - from;
+    for (const auto& h : engine::Physics::raycastAll(from, toPoint, glm::length(toPoint)))
+        if (h.object && !player_->isAncestorOf(*h.object) && !onTarget(h, near)) return false;
+    return true;
 }
 
 PilotBot::Controls PilotBot::fly(engine::Scene& scene) {
@@ -273,10 +353,31 @@ PilotBot::Controls PilotBot::fly(engine::Scene& scene) {
         if (chosen && (!target || chosen->object.get() != target->object.get())) {
             targetSince_ = now;
             pitchTrim_ = 0;
+            heightBoost_ = 0;
         }
         target = chosen;
         target_ = target ? target->object.get() : nullptr;
         retargetAt_ = now + kRetargetSeconds;
+    }
+    // A target that shots do not hurt (hidden in a way the aim cannot tell) is left for a while.
+    if (target) {
+        const float left = CountedEnemies::health(*target->life);
+        if (left < targetHealth_ || target->object.get() != progressObject_.get()) {
+            progressObject_ = target->object;
+            targetHealth_ = left;
+            progressAt_ = now;
+            firingSince_ = 0;
+        } else if (firingSince_ > kNoProgressSeconds && target->kind == EnemyKind::Soldier &&
+                   rocketsFor_.get() != target->object.get()) {
+            // The gun keeps missing him: a rocket's burst does not need a direct hit.
+            rocketsFor_ = target->object;
+            firingSince_ = 0;
+        } else if (firingSince_ > kNoProgressSeconds) {
+            skipped_.push_back({target->object, now + kSkipSeconds * 2});
+            target_.reset();
+            progressObject_.reset();
+            retargetAt_ = now;
+        }
     }
     if (target && now - targetSince_ > kGiveUpSeconds) {
         skipped_.push_back({target->object, now + kSkipSeconds});
@@ -289,7 +390,21 @@ PilotBot::Controls PilotBot::fly(engine::Scene& scene) {
         return out;
     }
 
-    const Vec3 aimAt = target->position() + Vec3(0, aimHeight(target->kind), 0);
+    // Where the target will be when the shot arrives (shots reach the point under the crosshair in
+    // about the same time whatever its distance).
+    const Vec3 seen = target->position() + Vec3(0, aimHeight(target->kind), 0);
+    if (target->object.get() != trackedObject_.get()) {
+        trackedObject_ = target->object;
+        trackedVelocity_ = Vec3(0);
+    } else if (dt > 0) {
+        const Vec3 v = (seen - trackedPosition_) / dt;
+        trackedVelocity_ += (v - trackedVelocity_) * std::min(1.0f, dt * 4);
+    }
+    trackedPosition_ = seen;
+    const int weapon = chooseWeapon(*target, glm::length(seen - pos));
+    const float flight = weapon == GlobalGameState::ZONE_MISSILE ? kRocketFlight : kBulletFlight;
+    const Vec3 aimAt = weapon == GlobalGameState::ZONE_GUIDEMISSILE ? seen : seen + trackedVelocity_ * flight;
+
     const Vec3 to = aimAt - pos;
     const float dh = horizontal(to);
     const float yawError = wrap180(headingOf(to) - heading);
@@ -309,17 +424,28 @@ PilotBot::Controls PilotBot::fly(engine::Scene& scene) {
         return out;
     }
 
-    if (dh > kEngageDistance || std::abs(yawError) > 70) {
+    const Band band = standOff(target->kind);
+    if (dh > band.farthest + kEngageMargin || std::abs(yawError) > 70) {
         // Transit: turn toward the target and fly level at cruise height.
         out.horizontal = clamp1(yawError / 15.0f);
         out.vertical = clamp1((pos.y - kCruiseAltitude) * 0.02f) * 0.4f;
-        if (std::abs(yawError) < 60 || dh > kEngageDistance)
+        if (std::abs(yawError) < 60 || dh > band.farthest + kEngageMargin)
             out.zones.push_back(GlobalGameState::ZONE_FORWARD);
         return out;
     }
 
-    // Attack: the nose follows the geometry, and the crosshair's error on screen trims it.
-    const float depression = std::atan2(pos.y - aimAt.y, dh) * engine::math::kRad2Deg;
+    // The height to fire from: high enough over the target to look down past ridges and roofs,
+    // raised further each time the view of it was found blocked.
+    const float bandMiddle = (band.nearest + band.farthest) / 2;
+    const float wanted = std::clamp(aimAt.y + bandMiddle * kFiringSlope + heightBoost_, kLowest, kHighest);
+    // In place once inside the band at about the height; it stays so until well outside (no dithering).
+    const float slack = placed_ ? kHeightSlack * 1.6f : kHeightSlack;
+    const float bandSlack = placed_ ? 30.0f : 0.0f;
+    const bool placed =
+        dh >= band.nearest - bandSlack && dh <= band.farthest + bandSlack && std::abs(pos.y - wanted) < slack;
+    placed_ = placed;
+
+    // The crosshair's error on screen.
     float ex = 0, ey = 0;
     bool onScreen = false;
     if (camera_ && crosshair_) {
@@ -331,26 +457,54 @@ PilotBot::Controls PilotBot::fly(engine::Scene& scene) {
         ex = (sp.x - aim.x) / w;
         ey = (sp.y - aim.y) / h;
     }
-    if (onScreen && std::abs(yawError) < 25) {
-        out.horizontal = clamp1(ex * 5.0f);
-        pitchTrim_ = std::clamp(pitchTrim_ - ey * 60.0f * 0.8f * dt, -25.0f, 25.0f);
-    } else {
-        out.horizontal = clamp1(yawError / 15.0f);
-    }
     const float maxTilt = pilot_->maxTilt > 0 ? pilot_->maxTilt : 50.0f;
-    out.vertical = clamp1((depression + pitchTrim_) / maxTilt);
+    if (onScreen && std::abs(yawError) < 25)
+        out.horizontal = clamp1(ex * 5.0f);
+    else
+        out.horizontal = clamp1(yawError / 15.0f);
 
-    const Band band = standOff(target->kind);
-    if (dh > band.farthest)
-        out.zones.push_back(GlobalGameState::ZONE_FORWARD);
-    else if (dh < band.nearest)
-        out.zones.push_back(GlobalGameState::ZONE_BACKWARD);
+    if (!placed) {
+        // Move to the firing point: on the line from the target, in the middle of the band, at the
+        // firing height. The nose points the push at it (forward, or backward at half strength when
+        // the target is too close).
+        const Vec3 away = dh > 1 ? Vec3(-to.x / dh, 0, -to.z / dh) : Vec3(0, 0, -1);
+        const Vec3 spot = Vec3(aimAt.x, wanted, aimAt.z) + away * bandMiddle;
+        const Vec3 toSpot = spot - pos;
+        const float slope =
+            std::atan2(-toSpot.y, std::max(horizontal(toSpot), 30.0f)) * engine::math::kRad2Deg;
+        if (dh >= band.nearest) {
+            out.vertical = clamp1(slope / maxTilt);
+            out.zones.push_back(GlobalGameState::ZONE_FORWARD);
+        } else {
+            out.vertical = clamp1(-slope / maxTilt);
+            out.zones.push_back(GlobalGameState::ZONE_BACKWARD);
+        }
+        pitchTrim_ = 0;
+    } else {
+        // Hold the place and aim: the nose follows the geometry, and the error on screen trims it.
+        const float depression = std::atan2(pos.y - aimAt.y, dh) * engine::math::kRad2Deg;
+        if (onScreen) pitchTrim_ = std::clamp(pitchTrim_ - ey * 60.0f * 0.8f * dt, -25.0f, 25.0f);
+        out.vertical = clamp1((depression + pitchTrim_) / maxTilt);
+    }
 
-    // Fire when the crosshair lies on the target (a target's size seen from here, with a margin).
+    // Fire whenever the crosshair lies on the target and the shot would reach it.
     const float distance = glm::length(to);
-    const float tolerance = std::clamp(6.0f / std::max(distance, 1.0f), 0.012f, 0.08f);
-    if (onScreen && std::abs(ex) < tolerance && std::abs(ey) < tolerance && dh < band.farthest + 40)
-        out.zones.push_back(chooseWeapon(*target, distance));
+    const float tolerance = std::clamp(targetSize(target->kind) / std::max(distance, 1.0f), 0.005f, 0.08f);
+    const bool aimed = onScreen && std::abs(ex) < tolerance && std::abs(ey) < tolerance;
+    // A locked guided missile needs no more aim than the rack's own cone.
+    const bool homing = weapon == GlobalGameState::ZONE_GUIDEMISSILE && guided_ && guided_->Target;
+    if ((aimed || homing) && dh < band.farthest + kEngageMargin) {
+        if (clearShot(*target, aimAt, weapon)) {
+            blockedSince_ = -1;
+            out.zones.push_back(weapon);
+            firingSince_ += dt;
+        } else if (blockedSince_ < 0) {
+            blockedSince_ = now;
+        } else if (placed && now - blockedSince_ > kBlockedSeconds) {
+            heightBoost_ = std::min(heightBoost_ + kHeightStep, kHighest);
+            blockedSince_ = -1;
+        }
+    }
     return out;
 }
 

@@ -59,6 +59,9 @@ class PilotBot {
     Controls fly(engine::Scene& scene);
     const CountedEnemy* chooseTarget(const engine::Vec3& from, float heading);
     int chooseWeapon(const CountedEnemy& target, float distance) const;
+    // A shot fired now would strike the target: the crosshair's aim ray meets it (or lands close
+    // enough for a rocket's burst) and nothing stands between the guns and there.
+    bool clearShot(const CountedEnemy& target, const engine::Vec3& aimAt, int weapon) const;
     bool tap(const std::string& nameOrPath);
     static void apply(const Controls& c);
 
@@ -73,10 +76,15 @@ class PilotBot {
     bool sawPlayer_ = false;
 
     // Steering memory.
-    float pitchTrim_ = 0;     // learnt offset of the stick's pitch from the geometric estimate
-    float retargetAt_ = 0;    // game time of the next target choice
-    float targetSince_ = 0;   // game time the current target was chosen
-    float evadeUntil_ = -1;   // game time the break-away ends
+    float pitchTrim_ = 0;      // learnt offset of the stick's pitch from the geometric estimate
+    float retargetAt_ = 0;     // game time of the next target choice
+    float targetSince_ = 0;    // game time the current target was chosen
+    float evadeUntil_ = -1;    // game time the break-away ends
+    bool placed_ = false;      // at the firing point of the current target
+    float heightBoost_ = 0;    // added to the firing height after blocked views of this target
+    float blockedSince_ = -1;  // game time the view of an aimed-at target was first found blocked
+    engine::Ref<engine::SceneObject> trackedObject_;  // the target whose motion is followed
+    engine::Vec3 trackedPosition_{0}, trackedVelocity_{0};
     float evadeHeading_ = 0;  // heading flown while breaking away
     float lastHealth_ = -1;
     float damageWindowStart_ = 0;
@@ -85,7 +93,11 @@ class PilotBot {
         engine::Ref<engine::SceneObject> object;
         float until;
     };
-    std::vector<Skipped> skipped_;  // targets given up on for a while (no progress on them)
+    std::vector<Skipped> skipped_;
+    // Progress on the current target: its health when last lowered, and seconds fired since.
+    engine::Ref<engine::SceneObject> progressObject_;
+    float targetHealth_ = 0, progressAt_ = 0, firingSince_ = 0;
+    engine::Ref<engine::SceneObject> rocketsFor_;  // a soldier the gun kept missing
 
     int pressCooldown_ = 0;
     bool settled_ = false, finished_ = false;

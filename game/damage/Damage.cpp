@@ -59,7 +59,7 @@ void Damage::start() {
 }
 
 void Damage::update() {
-    scene().destroy(&object(), kMaxLifetime);  // the first schedule wins
+    scene().destroy(&object(), kMaxLifetime);  // the soonest removal stands: asking again changes nothing
     if (TimeActive > 0 && engine::Time::time() - startTime_ >= TimeActive) Fizzle();
 }
 

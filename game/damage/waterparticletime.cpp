@@ -8,7 +8,7 @@ namespace game {
 ENGINE_DEFINE_COMPONENT(waterparticletime, t) {}
 
 void waterparticletime::update() {
-    scene().destroy(&object(), 1.0f);  // the first schedule wins
+    scene().destroy(&object(), 1.0f);  // the soonest removal stands: asking again changes nothing
 }
 
 }  // namespace game

@@ -73,8 +73,8 @@ bool decode(const std::string& text, Device d, Bindings::Slots& out) {
 
 }  // namespace
 
-const std::vector<Options::Spec>& Options::specs() {
-    static const std::vector<Spec> list = {
+const std::vector<Options::Entry>& Options::entries() {
+    static const std::vector<Entry> list = {
         {"touchLeftHanded", 0, 0, 1, {}},
         {"touchSize", 100, 75, 150, {}},
         {"touchOpacity", 100, 20, 100, {}},
@@ -92,14 +92,14 @@ const std::vector<Options::Spec>& Options::specs() {
     return list;
 }
 
-const Options::Spec* Options::spec(const std::string& key) {
-    for (const Spec& s : specs())
+const Options::Entry* Options::entry(const std::string& key) {
+    for (const Entry& s : entries())
         if (key == s.key) return &s;
     return nullptr;
 }
 
 int Options::get(const std::string& key) {
-    const Spec* s = spec(key);
+    const Entry* s = entry(key);
     if (!s) return 0;
     auto& st = store();
     if (!st.hasKey(key)) return s->def;
@@ -124,7 +124,7 @@ int Options::get(const std::string& key) {
 }
 
 void Options::set(const std::string& key, int value) {
-    const Spec* s = spec(key);
+    const Entry* s = entry(key);
     if (!s) return;
     int v = std::clamp(value, s->lo, s->hi);
     if (!s->steps.empty() && std::find(s->steps.begin(), s->steps.end(), v) == s->steps.end()) {
@@ -137,7 +137,7 @@ void Options::set(const std::string& key, int value) {
 }
 
 int Options::stepped(const std::string& key, int value, int direction) {
-    const Spec* s = spec(key);
+    const Entry* s = entry(key);
     if (!s || direction == 0) return value;
     if (!s->steps.empty()) {
         auto it = std::find(s->steps.begin(), s->steps.end(), value);
@@ -158,7 +158,7 @@ void Options::apply(const std::string& key, int) {
 }
 
 void Options::loadAll() {
-    for (const Spec& s : specs()) get(s.key);  // corrects and warns once
+    for (const Entry& s : entries()) get(s.key);  // corrects and warns once
     applyTouch();
     applyGraphics();
     applyVolumes();

@@ -34,13 +34,13 @@ namespace game {
 
 class Options {
   public:
-    struct Spec {
+    struct Entry {
         const char* key;
         int def, lo, hi;
         std::vector<int> steps;  // when not empty, the only values allowed
     };
-    static const std::vector<Spec>& specs();
-    static const Spec* spec(const std::string& key);
+    static const std::vector<Entry>& entries();
+    static const Entry* entry(const std::string& key);
 
     // The stored value, corrected as above (and the correction stored); an unknown key reads 0.
     static int get(const std::string& key);

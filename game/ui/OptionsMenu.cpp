@@ -170,7 +170,9 @@ void OptionsMenu::build() {
     p.addComponent<engine::UIPanel>()->size = Vec2(1280, 720);
     const int d = depth;
     image(p, "Shade", Vec2(0), Vec2(4000, 4000), "white", Vec4(0, 0, 0, 0.85f), d, true);
-    image(p, "Box", Vec2(0), kBox, "panel", Vec4(0.1f, 0.14f, 0.2f, 0.97f), d + 1, false);
+    // Two layers of the translucent panel, so the menu under it does not show through the pages.
+    for (const char* name : {"Box Under", "Box"})
+        image(p, name, Vec2(0), kBox, "panel", Vec4(0.1f, 0.14f, 0.2f, 1.0f), d + 1, false);
     label(p, "Title", Vec2(0, 305), Vec2(600, 50), "OPTIONS", 36, d + 2)->bold = true;
 
     float x = -440;
@@ -364,7 +366,7 @@ int OptionsMenu::displayed(const std::string& key) const {
 }
 
 void OptionsMenu::step(const std::string& key, int direction) {
-    if (!Options::spec(key)) return;
+    if (!Options::entry(key)) return;
     const int next = Options::stepped(key, displayed(key), direction);
     if (key == "volumeMusic" || key == "volumeEffects") {
         // The slider and its switch move together: 0 is off, anything above is on.

@@ -287,6 +287,20 @@ TEST(AppTest, AReportFileIsWrittenAndARunIsRepeatable) {
     EXPECT_NE(bad.err.find("cannot write the report"), std::string::npos) << bad.err;
 }
 
+TEST(AppTest, ABattleFlownByTheBotRepeatsExactly) {
+    // Enemies firing, contacts, wrecks and the bot's choices: two runs of a real level agree to the byte.
+    rotor_test::TempDir dir;
+    auto args = [&](const std::string& report) {
+        return std::vector<std::string>{
+            "--headless", "--scene",        "Sea",      "--variant", "1",          "--mission",
+            "1",          "--autoplay",     "--frames", "1500",      "--settings", dir.file(report + ".db"),
+            "--report",   dir.file(report), "--watch",  "Player"};
+    };
+    ASSERT_EQ(run(dir, args("a.json")).status, 0);
+    ASSERT_EQ(run(dir, args("b.json")).status, 0);
+    EXPECT_EQ(readFile(dir.path() / "a.json"), readFile(dir.path() / "b.json"));
+}
+
 TEST(AppTest, GarbageInTheSettingsFileIsKeptAsideAndTheRunGoesOn) {
     rotor_test::TempDir dir;
     const std::string garbage = "this is not a database, but it might be someone's progress\n";
@@ -398,6 +412,27 @@ TEST(AppTest, AReboundFireKeyInTheSettingsFiresTheGunAndTheOldKeyNoLonger) {
             EXPECT_EQ(bullets, 1500);
         EXPECT_EQ(j["settings"]["keys.gun"], R"(["Space",""])");
     }
+}
+
+TEST(AppTest, BadStoredOptionsAreCorrectedWithAWarningAndTheRunGoesOn) {
+    rotor_test::TempDir dir;
+    {
+        auto store = engine::SettingsStore::open(dir.file("settings.db"));
+        ASSERT_TRUE(store);
+        store->setString("touchSize", "huge");
+        store->setInt("frameCap", 999);
+        store->setString("keys.gun", "{not json");
+    }
+    RunResult r = run(dir, {"--headless", "--scene", "flight test", "--frames", "5", "--settings",
+                            dir.file("settings.db"), "--report", "-"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    nlohmann::json j = nlohmann::json::parse(r.out, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << r.out;
+    EXPECT_EQ(j["settings"]["touchSize"], 100);
+    EXPECT_EQ(j["settings"]["frameCap"], 60);
+    EXPECT_FALSE(j["settings"].contains("keys.gun"));
+    for (const char* key : {"touchSize", "frameCap", "keys.gun"})
+        EXPECT_NE(r.err.find(std::string("setting \"") + key + "\""), std::string::npos) << r.err;
 }
 
 TEST(AppTest, HoldingHorizontalInAReplayTurnsThePlayerOneDegreePerPhysicsStep) {

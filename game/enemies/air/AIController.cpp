@@ -83,13 +83,14 @@ void AIController::update() {
 
     // Climb trigger: something solid ahead, or clear ahead but low.
     engine::RaycastHit hit;
-    if (air::probe(object(), pos, forward, kClimbProbe, hit)) {
+    const bool ahead = air::probe(object(), pos, forward, kClimbProbe, hit);
+    if (ahead) {
         if (!air::isProjectile(*hit.object)) Urofalg = true;
     } else if (pos.y < kLowHeight) {
         Urofalg = true;
     }
-    if (fs && air::probe(object(), pos, forward, kCloseProbe, hit) && hit.object->name() != "Player")
-        fs->Sangsung = false;
+    // The nearest thing ahead is also the nearest within the short probe, when it is that close.
+    if (fs && ahead && hit.distance <= kCloseProbe && hit.object->name() != "Player") fs->Sangsung = false;
 
     if (Urofalg) {
         AIstate = State::FlyUP;

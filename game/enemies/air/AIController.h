@@ -5,6 +5,8 @@
 // doing, an obstacle ahead or flying low puts the jet into a climb (FlyUP) that levels the wings and
 // raises the nose to 20 degrees until the jet is above 150. The player is looked up once at creation;
 // once the player is gone the jet flies on by itself.
+#include <limits>
+
 #include "engine/core/Component.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Ref.h"
@@ -28,11 +30,11 @@ class AIController : public engine::Component {
 
     bool attakingflag = false;  // set from outside: toggles between attacking and patrolling once
     engine::Ref<engine::SceneObject> Target;
-    float TimeToLock = 0;                // seconds after creation before the first lock-on
-    float AttackDirection = 0.5f;        // least cosine between the nose and the target for a shot
-    float DistanceLock = 3.4028235e38f;  // lock-on range (unlimited)
-    float DistanceAttack = 300;          // firing range
-    float FlyDistance = 10000;           // an idle jet patrols once its target point is this close
+    float TimeToLock = 0;          // seconds after creation before the first lock-on
+    float AttackDirection = 0.5f;  // least cosine between the nose and the target for a shot
+    float DistanceLock = std::numeric_limits<float>::max();  // lock-on range (unlimited)
+    float DistanceAttack = 300;                              // firing range
+    float FlyDistance = 10000;  // an idle jet patrols once its target point is this close
     AIState AIstate = AIState::Patrol;
     int WeaponSelected = 0;   // index into the jet's weapon list
     int AttackRate = 80;      // a draw of 0..99 must exceed it for a shot
@@ -40,8 +42,6 @@ class AIController : public engine::Component {
 
     // Always true; fires at `position` when it is ahead and in range, speeds up when it is far.
     bool shootTarget(const engine::Vec3& position);
-
-    TargetBehavior targetBehavior() const { return targetHavior; }
 
     void awake() override;
     void start() override;

@@ -17,8 +17,8 @@ constexpr float kSpeedUpBlend = 10;
 }  // namespace
 
 ENGINE_DEFINE_COMPONENT(FlightSystem, t) {
-    t.field("Speed", &FlightSystem::Speed);
-    t.field("SpeedMax", &FlightSystem::SpeedMax);
+    t.field("Speed", &FlightSystem::Speed, {-100000, 100000});
+    t.field("SpeedMax", &FlightSystem::SpeedMax, {-100000, 100000});
     t.field("RotationSpeed", &FlightSystem::RotationSpeed);
     t.field("DampingTarget", &FlightSystem::DampingTarget);
     t.field("Sangsung", &FlightSystem::Sangsung);

@@ -10,7 +10,7 @@ namespace game {
 ENGINE_DEFINE_COMPONENT(PatrolMoveController, t) {
     t.field("patrolRoute", &PatrolMoveController::patrolRoute);
     t.field("patrolPointRadius", &PatrolMoveController::patrolPointRadius);
-    t.field("moveSpeed", &PatrolMoveController::moveSpeed);
+    t.field("moveSpeed", &PatrolMoveController::moveSpeed, {-100000, 100000});
     t.field("angularSpeed", &PatrolMoveController::angularSpeed);
 }
 

@@ -65,6 +65,31 @@ TEST_F(SceneIndexTest, TagNameAndLayerIndexesFollowObjectsInSceneOrder) {
     EXPECT_EQ(s.findWithTag("Friend"), &e1);
 }
 
+TEST_F(SceneIndexTest, ActiveInHierarchyFollowsSwitchesAndNewParents) {
+    auto& s = engine.scene();
+    auto& off = s.create("Off");
+    auto& on = s.create("On");
+    auto& child = s.create("Child", &on);
+    auto& grandchild = s.create("Grandchild", &child);
+    off.setActive(false);
+    grandchild.setActive(false);
+    auto states = [&] {
+        return std::vector<bool>{child.activeInHierarchy(), grandchild.activeInHierarchy()};
+    };
+    EXPECT_EQ(states(), (std::vector<bool>{true, false}));
+    grandchild.setActive(true);
+    child.setParent(&off);
+    EXPECT_EQ(states(), (std::vector<bool>{false, false}));
+    EXPECT_EQ(s.find("Grandchild"), nullptr);
+    off.setActive(true);
+    EXPECT_EQ(states(), (std::vector<bool>{true, true}));
+    on.setActive(false);
+    child.setParent(&on);
+    EXPECT_EQ(states(), (std::vector<bool>{false, false}));
+    child.setParent(nullptr);
+    EXPECT_EQ(states(), (std::vector<bool>{true, true}));
+}
+
 TEST_F(SceneIndexTest, MainCameraIsFoundBeforeItWakesTaggedFirstElseFirstInSceneOrder) {
     auto& s = engine.scene();
     auto& holder = s.create("Rig");

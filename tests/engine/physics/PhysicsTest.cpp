@@ -111,6 +111,28 @@ TEST_F(PhysicsTest, ContactsReportEnterOnceThenExitWithTheOtherObject) {
     EXPECT_EQ(ears->count("exit Ground"), 1);
 }
 
+// Events go out in the order the colliders joined the world, not by their addresses: here the later ball
+// is made to reuse the memory of a removed collider made before the first, so it sits lower in memory.
+TEST_F(PhysicsTest, SimultaneousContactsAreReportedInTheOrderTheCollidersCameNotByAddress) {
+    auto& floor = box("Floor", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
+    auto* ears = floor.addComponent<Ears>();
+    auto& spare = engine.scene().create("Spare");
+    spare.addComponent<engine::SphereCollider>();
+    auto& first = engine.scene().create("First");
+    ball(first)->useGravity = false;
+    first.transform().setPosition(Vec3(-3, 10, 0));
+    engine.scene().destroy(&spare);
+    steps(1);  // the spare is freed; the next collider of its size takes its memory
+    auto& second = engine.scene().create("Second");
+    ball(second)->useGravity = false;
+    second.transform().setPosition(Vec3(3, 10, 0));
+    steps(1);
+    first.transform().setPosition(Vec3(-3, 0.45f, 0));
+    second.transform().setPosition(Vec3(3, 0.45f, 0));
+    steps(1);
+    EXPECT_EQ(ears->heard, (std::vector<std::string>{"enter First", "enter Second"}));
+}
+
 TEST_F(PhysicsTest, TriggersReportBothSidesAndDoNotPush) {
     box("Water", Vec3(0, 0, 0), Vec3(10, 2, 10), true);
     auto* water = engine.scene().find("Water")->addComponent<Ears>();

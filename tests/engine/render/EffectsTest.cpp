@@ -7,6 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Animation.h"
+#include "engine/render/GraphicsSettings.h"
 #include "engine/render/HeightMap.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
@@ -88,6 +89,25 @@ TEST_F(EffectScene, OneShotEmitsOneBurstPerSwitchOn) {
     e->emit = true;
     frames(1);
     EXPECT_EQ(e->particleCount(), 40u);
+}
+
+TEST_F(EffectScene, ThePlayersParticleDensityThinsBurstsAndStreamsButKeepsEveryEffect) {
+    GraphicsSettings::current().particleDensity = 0.25f;
+    SceneObject& o = eng.scene().create("Explosion");
+    auto* burst = o.addComponent<ParticleEmitter>();
+    burst->oneShot = true;
+    burst->minEmission = burst->maxEmission = 20;
+    burst->minEnergy = burst->maxEnergy = 5;
+    auto* stream = eng.scene().create("Smoke").addComponent<ParticleEmitter>();
+    stream->minEmission = stream->maxEmission = 60;
+    stream->minEnergy = stream->maxEnergy = 10;
+    frames(60);
+    EXPECT_EQ(burst->particleCount(), 5u);
+    EXPECT_NEAR(static_cast<float>(stream->particleCount()), 15.0f, 1.0f);
+    burst->clearParticles();
+    burst->emitBurst(1);  // a single spark stays
+    EXPECT_EQ(burst->particleCount(), 1u);
+    GraphicsSettings::current().particleDensity = 1.0f;
 }
 
 TEST_F(EffectScene, AutodestructRemovesASpentEmitter) {

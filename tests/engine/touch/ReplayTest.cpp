@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TouchWorld.h"
+#include "engine/input/Bindings.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/SdlEvents.h"
 #include "engine/widgets/UIButton.h"
@@ -195,6 +196,42 @@ TEST(ReplayTest, ARecordedSessionReplaysTheSame) {
         EXPECT_EQ(replayed[f].pointerAt, played[f].pointerAt);
     }
     EXPECT_TRUE(script->finished());
+}
+
+TEST(ReplayTest, TheBackKeyFromThePadIsRecordedAsTheBoundBackKey) {
+    engine::Screen::set(1280, 720);
+    for (const char* bound : {"Escape", "P"}) {
+        SCOPED_TRACE(bound);
+        engine::Bindings::resetToDefaults();
+        engine::Bindings::bind(engine::Bindings::Device::Key, engine::Action::Back, 0, bound);
+        std::ostringstream recording;
+        {
+            World w;
+            engine::InputRecorder recorder(recording);
+            w.input = [](long f) {
+                if (f == 1) Input::injectPadButton(engine::PadButton::Start, true);
+                if (f == 2) Input::injectPadButton(engine::PadButton::Start, false);
+            };
+            for (int f = 0; f < 4; ++f) {
+                w.frame();
+                recorder.recordFrame(w.frameIndex);
+            }
+        }
+        EXPECT_NE(recording.str().find(std::string("\"keys\":[\"") + bound + "\"]"), std::string::npos)
+            << recording.str();
+        std::vector<std::string> errors;
+        auto script = engine::InputScript::parse(recording.str(), errors, "recording");
+        ASSERT_TRUE(script);
+        World w;
+        w.script = &*script;
+        int backs = 0;
+        for (int f = 0; f < 4; ++f) {
+            w.frame();
+            backs += Input::backPressed() ? 1 : 0;
+        }
+        EXPECT_EQ(backs, 1);
+    }
+    engine::Bindings::resetToDefaults();
 }
 
 }  // namespace

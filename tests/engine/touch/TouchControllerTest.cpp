@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TouchWorld.h"
+#include "engine/gui/DrawRecorder.h"
 #include "engine/input/SdlEvents.h"
 #include "engine/render/Draw2D.h"
 
@@ -401,6 +402,20 @@ TEST_F(TouchControllerTest, LeftHandedAndSizedLayoutsPlaceTheControlsAndTouchesA
     engine::TouchController::setPlayerLayout({true, 1.0f, 1.0f});
     w.frame();
     EXPECT_EQ(w.ctrl->stickCentreOnScreen(), Vec2(1090, 190));
+}
+
+TEST_F(TouchControllerTest, OpacityFadesEveryColourTheControlsDraw) {
+    std::vector<float> alphas[2];
+    for (int i = 0; i < 2; ++i) {
+        testing_gui::DrawRecorder rec;
+        engine::TouchController::setPlayerLayout({false, 1.0f, i == 0 ? 1.0f : 0.4f});
+        World w;
+        w.frame();
+        ASSERT_FALSE(rec.calls.empty());
+        for (const auto& c : rec.calls) alphas[i].push_back(c.colour.a);
+    }
+    ASSERT_EQ(alphas[0].size(), alphas[1].size());
+    for (std::size_t k = 0; k < alphas[0].size(); ++k) EXPECT_FLOAT_EQ(alphas[1][k], alphas[0][k] * 0.4f);
 }
 
 }  // namespace

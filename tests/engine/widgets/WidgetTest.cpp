@@ -321,6 +321,32 @@ TEST(WidgetTest, ImagesDrawTheirFilledPartTintedAndFadedByTheirPanels) {
     EXPECT_TRUE(rec.calls.empty());
 }
 
+TEST(WidgetTest, AFramedPanelDrawsNineSlicesWithCornersAtTheirOwnSizeOnAnyScreen) {
+    testing_gui::DrawRecorder rec;
+    for (int height : {720, 2160}) {
+        SCOPED_TRACE(height);
+        UiWorld w;
+        engine::Screen::set(height * 16 / 9, height);
+        engine::UIImage& box = w.image("Box", {0, 0}, {1140, 680});
+        box.sprite = "panel";
+        rec.clear();
+        w.frame();
+        const auto calls = rec.of("panel");
+        ASSERT_EQ(calls.size(), 9u);
+        const float k = w.root->scale(), corner = 40 * k;
+        // Top left corner: its own size and the texture's corner quarter; the middle takes the rest.
+        EXPECT_FLOAT_EQ(calls[0].rect.w, corner);
+        EXPECT_FLOAT_EQ(calls[0].rect.h, corner);
+        EXPECT_FLOAT_EQ(calls[0].uv.w, 0.25f);
+        EXPECT_FLOAT_EQ(calls[4].rect.w, 1140 * k - 2 * corner);
+        EXPECT_FLOAT_EQ(calls[4].rect.h, 680 * k - 2 * corner);
+        EXPECT_FLOAT_EQ(calls[4].uv.x, 0.25f);
+        EXPECT_FLOAT_EQ(calls[4].uv.w, 0.5f);
+        EXPECT_FLOAT_EQ(calls[8].rect.x + calls[8].rect.w, calls[0].rect.x + 1140 * k);
+    }
+    engine::Screen::set(1280, 720);
+}
+
 TEST(WidgetTest, SpringPanelsArriveInRealTimeAtTimeScaleZeroAndSwitchOff) {
     UiWorld w;
     auto& panel = w.engine.scene().create("SelectLevel", w.rootObject);
@@ -395,3 +421,28 @@ TEST(WidgetTest, AScriptPressWaitsUntilTheButtonIsShownThenClicksItThroughTheHit
 }
 
 }  // namespace
+
+// The trees, roots and panels the widgets keep between frames follow the scene: a cover added after the
+// first frames blocks, one moved to another root no longer does, and a panel put above later fades.
+TEST(WidgetTest, KeptWidgetTreesFollowWidgetsAddedAndMovedBetweenFrames) {
+    UiWorld w;
+    w.button("Play", {0, 0}, "PressedPlay");
+    for (int i = 0; i < 3; ++i) w.frame();
+    engine::UIImage& cover = w.image("Cover", {0, 0}, {300, 120});
+    w.tapAt({0, 0});
+    EXPECT_TRUE(w.menu->calls.empty());
+
+    SceneObject& other = w.engine.scene().create("Other Root");
+    other.addComponent<engine::UIRoot>();
+    cover.object().setParent(&other);
+    w.tapAt({0, 0});
+    EXPECT_EQ(w.menu->calls, std::vector<std::string>{"PressedPlay"});
+    EXPECT_EQ(cover.root(), other.getComponent<engine::UIRoot>());
+
+    SceneObject& fade = w.engine.scene().create("Fade", w.rootObject);
+    fade.addComponent<engine::UIPanel>()->alpha = 0.5f;
+    engine::UIImage& label = w.image("Inside", {0, 0}, {10, 10});
+    EXPECT_FLOAT_EQ(label.finalAlpha(), 1.0f);
+    label.object().setParent(&fade);
+    EXPECT_FLOAT_EQ(label.finalAlpha(), 0.5f);
+}

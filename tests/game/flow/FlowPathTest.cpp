@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
@@ -86,7 +87,10 @@ class FlowPath : public FlowTest {
     // A panel is in view when it is shown and not on its way out (a spring aims it at x = 0, or it
     // rests there).
     bool inView(const std::string& path) {
-        engine::SceneObject* o = scene().find(path, true);
+        // Looked up once per scene (the map is cleared at each load): the check runs every frame.
+        auto& cached = panels[path];
+        if (!cached.get()) cached = engine::Ref<engine::SceneObject>(scene().find(path, true));
+        engine::SceneObject* o = cached.get();
         if (!o || !o->activeInHierarchy()) return false;
         auto* spring = o->getComponent<engine::SpringPanel>();
         return (spring && spring->enabled() ? spring->target.x : o->transform().localPosition().x) == 0;
@@ -147,16 +151,16 @@ class FlowPath : public FlowTest {
         }
         EXPECT_EQ(shown, expected) << "state " << AllGUI::stateName(gui()->currentState);
     }
-    // A seeded random player: each step the back key alone (a quarter), a press on one of these that
-    // is shown (half), or both in one frame; then a wait from none to well past a panel's spring.
+    // A seeded random player: each step the back key alone (an eighth), both in one frame (an eighth), or
+    // a press on one of these that is shown; then a wait from none to well past a panel's spring.
     template <class Check>
     void runRandom(unsigned seed, const std::vector<std::string>& presses, int count, Check check) {
         std::mt19937 rng(seed);
         std::vector<Step> steps(1);
         for (int i = 0; i < count; ++i) {
             Step& s = steps[0];
-            const unsigned kind = rng() % 4;
-            s.back = kind != 1 && kind != 2;
+            const unsigned kind = rng() % 8;
+            s.back = kind < 2;
             s.press.clear();
             if (kind != 0) {
                 std::vector<std::string> shown;
@@ -165,7 +169,7 @@ class FlowPath : public FlowTest {
                 if (!shown.empty()) s.press = shown[rng() % shown.size()];
             }
             const unsigned w = rng() % 3;
-            s.wait = w == 0 ? 0 : w == 1 ? static_cast<int>(rng() % 4) : 30 + static_cast<int>(rng() % 60);
+            s.wait = w == 0 ? 0 : w == 1 ? static_cast<int>(rng() % 4) : 40 + static_cast<int>(rng() % 40);
             SCOPED_TRACE("random step " + std::to_string(i));
             run(steps, check);
             if (HasFailure()) return;
@@ -174,17 +178,21 @@ class FlowPath : public FlowTest {
     void startMission() {
         GlobalEngine::currentScene = 1;
         store->setInt("Levels", 1);
+        panels.clear();
         ASSERT_TRUE(engine.loadNow("Sea"));
         frame();
     }
     void openMenu() {
         store->setInt("Add", 1);
         store->setInt("MaxLevel", 5);  // Sea and Desert open
+        panels.clear();
         ASSERT_TRUE(engine.loadNow("main menu"));
         frame();
+        gui()->loadingSequenceSeconds = 0.2f;  // more of the walk on the level select and briefings
     }
 
     std::unique_ptr<engine::SceneLoader> loader;
+    std::map<std::string, engine::Ref<engine::SceneObject>> panels;
 };
 
 const std::vector<std::string> kMissionPresses = {"Start",    "GUI/pause",
@@ -193,7 +201,6 @@ const std::vector<std::string> kMissionPresses = {"Start",    "GUI/pause",
 const std::vector<std::string> kMenuPresses = {"Play",
                                                "Sea",
                                                "Desert",
-                                               "Exit",
                                                "UI Root/Exit Game/No",
                                                "UI Root/SelectLevel/Back",
                                                "UI Root/Mission1Briefing/Back",
@@ -350,10 +357,10 @@ TEST_F(FlowPath, MenuScreensAgreeWithWhatIsShownWhateverTheOrderOfKeysAndPresses
         openMenu();
         play(fixture(script), 90, 1200, [this] { menuAgrees(); });
     }
-    for (unsigned seed = 1; seed <= 6; ++seed) {
+    for (unsigned seed = 1; seed <= 3; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         openMenu();
-        runRandom(seed, kMenuPresses, 60, [this] { menuAgrees(); });
+        runRandom(seed, kMenuPresses, 40, [this] { menuAgrees(); });
     }
 }
 

@@ -24,8 +24,8 @@ const std::vector<std::string> kJets = {"Carrier/Jet 1/f16a_carrier", "Carrier/J
 const std::string kAttackHeli = "Attack Heli/HelicopterEnemy";
 const std::string kPatrolHeli = "Patrol Heli/HelicopterEnemy";
 const std::string kDrone = "Drone/Drone";
-// Where the jets are parked (the carrier at (-200, 0, 300), the jets on its deck).
-const float kParked[3][3] = {{-212, 8.7f, 290}, {-201, 8.7f, 260}, {-212, 8.7f, 220}};
+// Where the jets are parked (the carrier at (-640, 0, 150), the jets on its deck).
+const float kParked[3][3] = {{-652, 8.7f, 140}, {-641, 8.7f, 110}, {-652, 8.7f, 70}};
 // The patrol route's points, as the scene places them.
 const float kRoute[4][2] = {{-453.0f, -79.9f}, {-394.7f, 143.6f}, {270.0f, 321.7f}, {-164.2f, 451.1f}};
 

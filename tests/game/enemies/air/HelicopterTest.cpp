@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/math/Math.h"
 #include "game/enemies/air/DronePropellerRotate.h"
 #include "game/enemies/air/HelicopterBehaviour.h"
@@ -195,6 +196,22 @@ TEST_F(PatrolHeliTest, PatrolsFrom300To600WaitsBeyondAndHandsOverInside) {
         EXPECT_EQ(p.patrol->enabled(), !c.handsOver);
         EXPECT_EQ(p.attack->enabled(), c.handsOver);
     }
+}
+
+TEST_F(PatrolHeliTest, HelicoptersHangQuietlyOnceThePlayerIsGone) {
+    SceneObject& p = player(Vec3(200, 60, 200));
+    Heli attacker = heli(Vec3(0, 100, 0));
+    game::PatrolRoute& r = route({Vec3(0, 60, 100), Vec3(0, 60, 200)});
+    Patrol patroller = patrolHeli(r, Vec3(400, 60, 0));
+    frames(10);
+    scene().destroy(&p);
+    frame();
+    const Vec3 a = attacker.object->transform().position();
+    const Vec3 b = patroller.object->transform().position();
+    frames(60);
+    EXPECT_EQ(attacker.object->transform().position(), a);
+    EXPECT_EQ(patroller.object->transform().position(), b);
+    EXPECT_TRUE(engine::Log::errors().empty());
 }
 
 TEST_F(HelicopterTest, DronePropellerSpinsBackwardAboutItsNoseAt500DegreesASecond) {

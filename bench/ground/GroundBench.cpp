@@ -19,6 +19,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
 #include "game/damage/Damage.h"
 #include "game/damage/DamageControl.h"
@@ -180,7 +181,12 @@ void GroundEnemiesAtWork(benchmark::State& state) {
     const int enemies = int(state.range(0));
     engine::Engine eng;
     ShotTemplate shots;
+    // shots: 0 none, 1 as the game has them, 2 shots that pass through each other (their layer ignores
+    // itself), to show what their crowding near the helicopter costs.
     shots.live = state.range(1) != 0;
+    const bool passThrough = state.range(1) == 2;
+    engine::Physics::ignoreLayerCollision(engine::Layers::kIgnoreRaycast, engine::Layers::kIgnoreRaycast,
+                                          passThrough);
     engine::Scene& s = eng.scene();
     s.setTemplateSource(&shots);
     SceneObject& heli = place(s, "Player", Vec3(0, 50, 0));
@@ -190,7 +196,7 @@ void GroundEnemiesAtWork(benchmark::State& state) {
     addTrucks(s, enemies / 4);
     addSoldiers(s, enemies / 4);
     addGuns(s, enemies - 2 * (enemies / 4), heli.transform().position());
-    for (int i = 0; i < 240; ++i) eng.frame(1.0f / 60);  // creation, first bursts and walks
+    for (int i = 0; i < 180; ++i) eng.frame(1.0f / 60);  // creation, first bursts, rests and walks
     long frames = 0, shotsAlive = 0;
     for (auto _ : state) {
         eng.frame(1.0f / 60);
@@ -201,38 +207,20 @@ void GroundEnemiesAtWork(benchmark::State& state) {
     shotsAlive = long(s.findObjectsOfType<game::Damage>().size());
     state.counters["shots alive"] = double(shotsAlive);
     s.setTemplateSource(nullptr);
+    engine::Physics::ignoreLayerCollision(engine::Layers::kIgnoreRaycast, engine::Layers::kIgnoreRaycast,
+                                          false);
 }
-// Ten seconds of game time at the small sizes, two at the largest; with the shots flying (1) and
-// without them (0).
-BENCHMARK(GroundEnemiesAtWork)
-    ->ArgNames({"enemies", "shots"})
-    ->Args({45, 1})
-    ->Iterations(600)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(GroundEnemiesAtWork)
-    ->ArgNames({"enemies", "shots"})
-    ->Args({450, 1})
-    ->Iterations(600)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(GroundEnemiesAtWork)
-    ->ArgNames({"enemies", "shots"})
-    ->Args({4500, 1})
-    ->Iterations(120)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(GroundEnemiesAtWork)
-    ->ArgNames({"enemies", "shots"})
-    ->Args({45, 0})
-    ->Iterations(600)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(GroundEnemiesAtWork)
-    ->ArgNames({"enemies", "shots"})
-    ->Args({450, 0})
-    ->Iterations(600)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(GroundEnemiesAtWork)
-    ->ArgNames({"enemies", "shots"})
-    ->Args({4500, 0})
-    ->Iterations(120)
-    ->Unit(benchmark::kMillisecond);
+// Ten seconds of game time at the small sizes, half a second at the largest; with the shots as the game
+// has them (1), without them (0), and passing through each other (2).
+const bool registered = [] {
+    for (int shots : {1, 0, 2})
+        for (int enemies : {45, 450, 4500})
+            benchmark::RegisterBenchmark("GroundEnemiesAtWork", GroundEnemiesAtWork)
+                ->ArgNames({"enemies", "shots"})
+                ->Args({enemies, shots})
+                ->Iterations(enemies < 4500 ? 600 : 30)
+                ->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 }  // namespace

@@ -72,6 +72,12 @@ struct RigidBody::Impl {
     bool shapeDirty = true;
 };
 
+// Colliders in the order they joined the world, so that whatever is done to each of them (and so
+// Bullet's own order of objects and compound children) does not depend on where they sit in memory.
+struct JoinOrder {
+    bool operator()(const Collider* a, const Collider* b) const;
+};
+
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
@@ -83,7 +89,7 @@ struct PhysicsWorld::Impl {
     std::vector<RigidBody*> bodies;
     bool bodiesPending = false;  // some body waits for its shape or its place in the world
     std::vector<Collider*> colliders;
-    std::set<Collider*> dirty;
+    std::set<Collider*, JoinOrder> dirty;
     std::set<std::pair<Collider*, Collider*>> ignored;  // ordered pairs (smaller pointer first)
 
     struct Contact {
@@ -95,6 +101,10 @@ struct PhysicsWorld::Impl {
     std::vector<Transform*> moved;  // scratch: the scene's moved, watched transforms
     std::uint64_t nextSeq = 0;
 };
+
+inline bool JoinOrder::operator()(const Collider* a, const Collider* b) const {
+    return a->impl()->seq < b->impl()->seq;
+}
 
 // The collider a hit on `obj` (child `index` of a compound) belongs to.
 Collider* colliderOf(const btCollisionObject* obj, int index);

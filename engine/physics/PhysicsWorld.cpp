@@ -542,7 +542,7 @@ void PhysicsWorld::syncWith(bool settings) {
     auto& I = *impl_;
     // 1. Rebuild what changed: colliders' shapes and which body they belong to.
     if (!I.dirty.empty()) {
-        std::set<Collider*> dirty;
+        std::set<Collider*, JoinOrder> dirty;
         dirty.swap(I.dirty);
         for (Collider* c : dirty) {
             auto* ci = c->impl();

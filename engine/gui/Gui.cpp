@@ -24,14 +24,14 @@ void Gui::drawTexture(const Rect& r, const Texture& tex) {
     Draw2D::current().image(tex, r, colour_);
 }
 
-void Gui::drawTexture(const Rect& r, const std::string& textureName) {
+void Gui::drawTexture(const Rect& r, const std::string& textureName, const Rect& uv) {
     auto tex = guiTexture(textureName);
     if (!tex) {
         static std::set<std::string> reported;
         if (reported.insert(textureName).second) Log::warning("no texture named \"" + textureName + "\"");
         return;
     }
-    drawTexture(r, *tex);
+    Draw2D::current().image(*tex, r, colour_, uv);
 }
 
 void Gui::box(const Rect& r, const Vec4& c) {

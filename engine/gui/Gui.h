@@ -38,7 +38,8 @@ class Gui {
     static void drawTexture(const Rect& r, const Texture& tex);
     static void texture(const Rect& r, const Texture& tex) { drawTexture(r, tex); }
     // A texture from the TextureLibrary by name; an unknown name draws nothing (logged once per name).
-    static void drawTexture(const Rect& r, const std::string& textureName);
+    // `uv` picks the part of the texture to stretch over `r` (0..1, v down).
+    static void drawTexture(const Rect& r, const std::string& textureName, const Rect& uv = {0, 0, 1, 1});
     // A filled rectangle.
     static void box(const Rect& r, const Vec4& colour);
     // Text placed in `r` by the style's alignment (each line aligned on its own).

@@ -54,7 +54,10 @@ void HitOverlay::onGUI() {
         if (opacity_[i] <= 0) continue;
         const engine::Vec4 a = i < areas.size() ? areas[i] : engine::Vec4(0, 0, 1, 1);
         engine::Gui::setColour(engine::Vec4(1, 1, 1, std::min(1.0f, opacity_[i] / kFullStrength)));
-        engine::Gui::drawTexture(engine::Rect{a.x * w, a.y * h, a.z * w, a.w * h}, overlays[i]);
+        // Each area shows its own part of a screen-wide image, so a strip's inner edge is the image's
+        // faint middle rather than its strong rim.
+        engine::Gui::drawTexture(engine::Rect{a.x * w, a.y * h, a.z * w, a.w * h}, overlays[i],
+                                 engine::Rect{a.x, a.y, a.z, a.w});
     }
     engine::Gui::setColour(saved);
 }

@@ -14,6 +14,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -175,6 +176,7 @@ void levelCombat(benchmark::State& state) {
     store->setInt("Levels", mission);
     game::GlobalEngine::currentScene = 3 * mission - 2;
     Time::reset();
+    Random::seed(1);  // every repetition flies the same fight
     {
         SceneLoader loader(std::string(ROTOR_SOURCE_CONTENT_DIR));
         Engine eng;

@@ -365,7 +365,6 @@ PilotBot::Controls PilotBot::fly(engine::Scene& scene) {
         if (left < targetHealth_ || target->object.get() != progressObject_.get()) {
             progressObject_ = target->object;
             targetHealth_ = left;
-            progressAt_ = now;
             firingSince_ = 0;
         } else if (firingSince_ > kNoProgressSeconds && target->kind == EnemyKind::Soldier &&
                    rocketsFor_.get() != target->object.get()) {

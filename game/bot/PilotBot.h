@@ -96,7 +96,7 @@ class PilotBot {
     std::vector<Skipped> skipped_;
     // Progress on the current target: its health when last lowered, and seconds fired since.
     engine::Ref<engine::SceneObject> progressObject_;
-    float targetHealth_ = 0, progressAt_ = 0, firingSince_ = 0;
+    float targetHealth_ = 0, firingSince_ = 0;
     engine::Ref<engine::SceneObject> rocketsFor_;  // a soldier the gun kept missing
 
     int pressCooldown_ = 0;

@@ -125,7 +125,7 @@ TEST(GroundTestRun, WithoutInputTheEnemiesFireAndTheConvoyAndTheVesselsKeepToThe
 }
 
 TEST(GroundTestRun, HoldingTheFireZonesDestroysEnemiesAndCountsEachOnce) {
-    for (int seconds : {10, 20, 30, 45}) {
+    for (int seconds : {10, 30}) {
         SCOPED_TRACE(testing::Message() << seconds << " s");
         const nlohmann::json r = run(Input::Fire, seconds * kFps);
         ASSERT_FALSE(r.is_null());

@@ -19,29 +19,17 @@
 #include "game/core/GlobalGameState.h"
 #include "game/core/Level_Manager.h"
 #include "game/player/PlayerControl.h"
+#include "tests/game/ShippedSceneTest.h"
 
 namespace {
 
 using game::GlobalGameState;
 
-const std::string kContent = std::string(ROTOR_TEST_FIXTURES) + "/../../content";
-
-class FlightTestSceneTest : public ::testing::Test {
+class FlightTestSceneTest : public rotor_test::ShippedSceneTest {
   protected:
     void SetUp() override {
-        engine::Log::setPrintLevel(engine::LogLevel::Error);
-        engine::Log::clearErrors();
-        engine::registerEngineComponents();
-        game::registerGameComponents();
-        engine::Input::reset();
-        engine::Settings::setStore(store.get());
+        ShippedSceneTest::SetUp();
         engine::Time::setTimeScale(1);
-        loader = std::make_unique<engine::SceneLoader>(kContent);
-    }
-    void TearDown() override {
-        engine::Input::reset();
-        engine.setScene(std::make_unique<engine::Scene>("empty"));
-        engine::Settings::setStore(nullptr);
     }
     // Loads the scene as the program does for --variant and --mission.
     void load(int variant, int mission = 0) {
@@ -58,9 +46,6 @@ class FlightTestSceneTest : public ::testing::Test {
     }
     void frame() { engine.frame(1 / 60.f); }
 
-    std::unique_ptr<engine::SettingsStore> store = engine::SettingsStore::openInMemory();
-    std::unique_ptr<engine::SceneLoader> loader;
-    engine::Engine engine;
     engine::SceneObject* player = nullptr;
     game::PlayerControl* pc = nullptr;
 };

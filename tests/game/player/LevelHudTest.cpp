@@ -19,6 +19,7 @@
 #include "game/core/GlobalGameState.h"
 #include "game/flow/AllGUI.h"
 #include "game/player/HitOverlay.h"
+#include "tests/game/ShippedSceneTest.h"
 
 namespace {
 
@@ -26,29 +27,19 @@ using engine::SceneObject;
 using engine::Vec3;
 using game::GlobalGameState;
 
-const std::string kContent = std::string(ROTOR_TEST_FIXTURES) + "/../../content";
-
 const char* const kLevels[] = {"Sea",  "Sea 1",  "Sea 2",       "Desert",    "Desert 1",
                                "Snow", "Snow 1", "ArabianCity", "DarkOcean", "DarkOcean 1"};
 
-class LevelHudTest : public ::testing::Test {
+class LevelHudTest : public rotor_test::ShippedSceneTest {
   protected:
     void SetUp() override {
-        engine::Log::setPrintLevel(engine::LogLevel::Error);
-        engine::Log::clearErrors();
-        engine::registerEngineComponents();
-        game::registerGameComponents();
-        engine::Input::reset();
-        engine::Settings::setStore(store.get());
+        ShippedSceneTest::SetUp();
         engine::Random::seed(3);
         game::GlobalEngine::currentScene = 1;
-        loader = std::make_unique<engine::SceneLoader>(kContent);
     }
     void TearDown() override {
-        engine.setScene(std::make_unique<engine::Scene>("empty"));
-        engine::Settings::setStore(nullptr);
-        engine::Time::setTimeScale(1);
         GlobalGameState::myhealth = GlobalGameState::maxHealth;
+        ShippedSceneTest::TearDown();
     }
 
     // Loads the level and starts play as its opening panel's button does.
@@ -79,9 +70,6 @@ class LevelHudTest : public ::testing::Test {
     engine::Scene& scene() const { return const_cast<engine::Engine&>(engine).scene(); }
     void frame() { engine.frame(1 / 60.f); }
 
-    std::unique_ptr<engine::SettingsStore> store = engine::SettingsStore::openInMemory();
-    std::unique_ptr<engine::SceneLoader> loader;
-    engine::Engine engine;
     SceneObject* player = nullptr;
 };
 

@@ -24,26 +24,13 @@
 #include "game/core/Level_Manager.h"
 #include "game/damage/DamageManager.h"
 #include "game/damage/DamageRules.h"
+#include "tests/game/ShippedSceneTest.h"
 
 namespace {
 
-const std::string kContent = std::string(ROTOR_TEST_FIXTURES) + "/../../content";
-
-class AirTestSceneTest : public ::testing::Test {
+class AirTestSceneTest : public rotor_test::ShippedSceneTest {
   protected:
-    void SetUp() override {
-        engine::Log::setPrintLevel(engine::LogLevel::Error);
-        engine::Log::clearErrors();
-        engine::registerEngineComponents();
-        game::registerGameComponents();
-        engine::Input::reset();
-        engine::Settings::setStore(store.get());
-    }
-    void TearDown() override {
-        engine.setScene(std::make_unique<engine::Scene>("empty"));
-        engine::Time::setTimeScale(1);
-        engine::Settings::setStore(nullptr);
-    }
+    void SetUp() override { ShippedSceneTest::SetUp(); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) engine.frame(1 / 60.f);
     }
@@ -54,13 +41,10 @@ class AirTestSceneTest : public ::testing::Test {
         });
         return n;
     }
-
-    std::unique_ptr<engine::SettingsStore> store = engine::SettingsStore::openInMemory();
-    engine::Engine engine;
 };
 
 TEST_F(AirTestSceneTest, EveryAircraftIsADamageReceiverAndDiesOnceIntoItsWreck) {
-    engine::SceneLoader loader(kContent);
+    engine::SceneLoader loader(rotor_test::kShippedContent);
     game::GlobalEngine::currentScene = 1;
     store->setInt("Levels", 1);
     auto scene = loader.load("air test");

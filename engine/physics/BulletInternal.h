@@ -93,7 +93,7 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btOverlapFilterCallback> filter;
 
     std::set<RigidBody*, JoinOrder> bodies;
-    bool bodiesPending = false;  // some body waits for its shape or its place in the world
+    std::set<RigidBody*, JoinOrder> pendingBodies;  // waiting for their shape or their place in the world
     std::set<Collider*, JoinOrder> colliders;
     std::set<Collider*, JoinOrder> dirty;
 

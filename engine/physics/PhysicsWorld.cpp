@@ -526,7 +526,7 @@ void PhysicsWorld::addBody(RigidBody* b) {
     for (Collider* c : b->object().getComponentsInChildren<Collider>(true))
         if (c->impl() && c->impl()->world == this) I.dirty.insert(c);
     bi->shapeDirty = true;
-    I.bodiesPending = true;
+    I.pendingBodies.insert(b);
 }
 
 void PhysicsWorld::removeBody(RigidBody* b) {
@@ -534,6 +534,7 @@ void PhysicsWorld::removeBody(RigidBody* b) {
     RigidBody::Impl* bi = b->impl_;
     if (!bi || bi->world != this) return;
     I.bodies.erase(b);
+    I.pendingBodies.erase(b);
     b->transform().watch(false);
     {
         b->pendingVelocity_ = fromBt(bi->rb->getLinearVelocity());
@@ -572,7 +573,7 @@ void dropFromBody(Collider* c) {
     auto& ch = body->impl()->children;
     ch.erase(std::remove(ch.begin(), ch.end(), c), ch.end());
     body->impl()->shapeDirty = true;
-    body->impl()->world->impl().bodiesPending = true;
+    body->impl()->world->impl().pendingBodies.insert(body);
     c->impl()->body = nullptr;
     c->impl()->childIndex = -1;
 }
@@ -684,7 +685,7 @@ void PhysicsWorld::syncWith(bool settings) {
                 ci->body = body;
                 body->impl()->children.push_back(c);
                 body->impl()->shapeDirty = true;
-                I.bodiesPending = true;
+                I.pendingBodies.insert(body);
             } else {
                 ci->object = std::make_unique<btCollisionObject>();
                 ci->object->setCollisionShape(ci->shape.get());
@@ -712,10 +713,14 @@ void PhysicsWorld::syncWith(bool settings) {
 
     // 2. Bodies: compound shapes and joining the world (every setting too, once per step).
     // Between steps a query only walks the bodies when one of them is waiting.
-    if (settings || I.bodiesPending) {
-        I.bodiesPending = false;
-        for (RigidBody* b : I.bodies)
-            if (settings || b->impl()->shapeDirty || !b->impl()->inWorld) syncBody(b);
+    if (settings) {
+        I.pendingBodies.clear();
+        for (RigidBody* b : I.bodies) syncBody(b);
+    } else if (!I.pendingBodies.empty()) {
+        std::set<RigidBody*, JoinOrder> pending;
+        pending.swap(I.pendingBodies);
+        for (RigidBody* b : pending)
+            if (b->impl()->shapeDirty || !b->impl()->inWorld) syncBody(b);
     }
 
     // 3. Poses game code changed: only the watched transforms that moved (or whose parents did).

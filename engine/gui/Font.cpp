@@ -42,16 +42,21 @@ bool validFont(const std::vector<unsigned char>& data) {
 
 }  // namespace
 
-std::u32string decodeUtf8(std::string_view s) {
-    std::u32string out;
-    out.reserve(s.size());
+namespace {
+
+// Calls `f` with each code point of UTF-8 text (malformed bytes read as '?'), without making a copy.
+template <class F>
+void forEachCodePoint(std::string_view s, F&& f) {
     for (std::size_t i = 0; i < s.size();) {
         const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {  // most of our text: one byte, one code point
+            f(static_cast<char32_t>(c));
+            ++i;
+            continue;
+        }
         int extra = 0;
         char32_t cp = 0;
-        if (c < 0x80) {
-            cp = c;
-        } else if ((c & 0xE0) == 0xC0) {
+        if ((c & 0xE0) == 0xC0) {
             cp = c & 0x1F;
             extra = 1;
         } else if ((c & 0xF0) == 0xE0) {
@@ -61,7 +66,7 @@ std::u32string decodeUtf8(std::string_view s) {
             cp = c & 0x07;
             extra = 3;
         } else {
-            out.push_back(U'?');
+            f(U'?');
             ++i;
             continue;
         }
@@ -79,13 +84,21 @@ std::u32string decodeUtf8(std::string_view s) {
             cp = (cp << 6) | (cc & 0x3F);
         }
         if (!ok) {
-            out.push_back(U'?');
+            f(U'?');
             ++i;
             continue;
         }
-        out.push_back(cp);
+        f(cp);
         i += static_cast<std::size_t>(extra) + 1;
     }
+}
+
+}  // namespace
+
+std::u32string decodeUtf8(std::string_view s) {
+    std::u32string out;
+    out.reserve(s.size());
+    forEachCodePoint(s, [&](char32_t cp) { out.push_back(cp); });
     return out;
 }
 
@@ -126,11 +139,15 @@ Font::Font(const std::vector<std::string>& candidates, std::string name) : name_
 
 const GlyphAtlas& Font::atlas(int pixelSize) {
     pixelSize = std::clamp(pixelSize, kMinSize, kMaxSize);
+    if (last_ && last_->pixelSize == pixelSize) return *last_;  // text mostly comes in runs of one size
     auto it = atlases_.find(pixelSize);
-    if (it != atlases_.end()) return *it->second;
-    std::unique_ptr<GlyphAtlas> a = builtIn() ? nullptr : bakeTrueType(pixelSize);
-    if (!a) a = bakeBlock(pixelSize);
-    return *atlases_.emplace(pixelSize, std::move(a)).first->second;
+    if (it == atlases_.end()) {
+        std::unique_ptr<GlyphAtlas> a = builtIn() ? nullptr : bakeTrueType(pixelSize);
+        if (!a) a = bakeBlock(pixelSize);
+        it = atlases_.emplace(pixelSize, std::move(a)).first;
+    }
+    last_ = it->second.get();
+    return *last_;
 }
 
 std::unique_ptr<GlyphAtlas> Font::bakeTrueType(int pixelSize) {
@@ -234,7 +251,7 @@ float Font::lineHeight(int pixelSize) {
 float Font::lineWidth(std::string_view line, int pixelSize) {
     const GlyphAtlas& a = atlas(pixelSize);
     float w = 0;
-    for (char32_t cp : decodeUtf8(line)) w += a.glyph(cp).advance;
+    forEachCodePoint(line, [&](char32_t cp) { w += a.glyph(cp).advance; });
     return std::round(w);
 }
 
@@ -258,7 +275,7 @@ void Font::drawLine(Draw2D& d, std::string_view line, Vec2 topLeft, int pixelSiz
     const GlyphAtlas& a = atlas(pixelSize);
     float pen = std::round(topLeft.x);
     const float baseline = std::round(topLeft.y) + a.ascent;
-    for (char32_t cp : decodeUtf8(line)) {
+    forEachCodePoint(line, [&](char32_t cp) {
         const GlyphAtlas::Glyph& g = a.glyph(cp);
         if (g.visible) {
             const float x = std::round(pen) + g.x0;
@@ -266,7 +283,7 @@ void Font::drawLine(Draw2D& d, std::string_view line, Vec2 topLeft, int pixelSiz
                     Rect{g.u0, g.v0, g.u1 - g.u0, g.v1 - g.v0}, 0);
         }
         pen += g.advance;
-    }
+    });
 }
 
 }  // namespace engine

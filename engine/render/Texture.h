@@ -2,9 +2,9 @@
 // An RGBA8 image the GUI and the renderer draw. Pixels stay on the CPU side; the GL renderer uploads
 // them on first use (and again after `touch()`), so textures work the same in headless runs.
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/math/Math.h"
@@ -52,10 +52,11 @@ class TextureLibrary {
         return it == textures_.end() ? nullptr : it->second;
     }
     bool has(const std::string& name) const { return textures_.count(name) > 0; }
-    const std::map<std::string, std::shared_ptr<Texture>>& all() const { return textures_; }
+    const std::unordered_map<std::string, std::shared_ptr<Texture>>& all() const { return textures_; }
 
   private:
-    std::map<std::string, std::shared_ptr<Texture>> textures_;
+    // Hashed: the GUI looks its textures up by name every frame.
+    std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
 };
 
 }  // namespace engine

@@ -40,7 +40,8 @@ void Scene::clear() {
     updatePass_.clear();
     guiPass_.clear();
     passesHoldDead_ = false;
-    objectsDied_ = false;
+    lostComponents_.clear();
+    died_.clear();
     pendingAwake_.clear();
     pendingStart_.clear();
     scheduled_.clear();
@@ -500,6 +501,8 @@ void Scene::destroyComponentNow(Component* c) {
     c->markDead();
     c->runs_ = false;
     passesHoldDead_ = true;
+    if (lostComponents_.empty() || lostComponents_.back() != c->object_)
+        lostComponents_.push_back(c->object_);
     SceneObject::structureChanged();
     if (auto it = byType_.find(&c->type()); it != byType_.end()) {
         auto& v = it->second;
@@ -519,8 +522,44 @@ void Scene::destroyNow(SceneObject* obj) {
     for (auto& c : obj->components_) destroyComponentNow(c.get());
     indexRemove(*obj);
     obj->markDead();
-    objectsDied_ = true;
+    died_.push_back(obj);
     detach(obj);
+}
+
+void Scene::freeRemoved() {
+    // Found by address among the scene's lists, so that the objects that stay are not visited.
+    std::less<> before;
+    auto among = [&](const auto& sorted, const auto* p) {
+        return std::binary_search(sorted.begin(), sorted.end(), p, before);
+    };
+    std::sort(lostComponents_.begin(), lostComponents_.end(), before);
+    std::sort(died_.begin(), died_.end(), before);
+    // Moved transforms of objects about to be freed are dropped from the physics list.
+    if (!died_.empty() && !moved_.empty()) {
+        std::vector<const Transform*> gone;
+        gone.reserve(died_.size());
+        for (SceneObject* o : died_) gone.push_back(&o->transform_);
+        std::sort(gone.begin(), gone.end(), before);
+        moved_.erase(
+            std::remove_if(moved_.begin(), moved_.end(), [&](const Transform* t) { return among(gone, t); }),
+            moved_.end());
+    }
+    // Removed components are freed first (on objects that stay too), in the order their objects came.
+    if (!lostComponents_.empty())
+        for (auto& o : objects_) {
+            if (!among(lostComponents_, o.get())) continue;
+            auto& cs = o->components_;
+            cs.erase(std::remove_if(cs.begin(), cs.end(),
+                                    [](const std::unique_ptr<Component>& c) { return !c->alive(); }),
+                     cs.end());
+        }
+    if (!died_.empty())
+        objects_.erase(
+            std::remove_if(objects_.begin(), objects_.end(),
+                           [&](const std::unique_ptr<SceneObject>& o) { return among(died_, o.get()); }),
+            objects_.end());
+    lostComponents_.clear();
+    died_.clear();
 }
 
 void Scene::endOfFrame() {
@@ -539,25 +578,8 @@ void Scene::endOfFrame() {
         for (auto& r : comps) destroyComponentNow(r.get());
         for (auto& r : objs) destroyNow(r.get());
     }
-    const bool componentsDied = passesHoldDead_;
     collectDead();  // before anything removed is freed
-    if (objectsDied_ || componentsDied) {
-        objectsDied_ = false;
-        // Moved transforms of objects about to be freed are dropped from the physics list.
-        moved_.erase(std::remove_if(moved_.begin(), moved_.end(),
-                                    [](const Transform* t) { return !t->object().alive(); }),
-                     moved_.end());
-        // Free components that died on live objects too.
-        for (auto& o : objects_) {
-            auto& cs = o->components_;
-            cs.erase(std::remove_if(cs.begin(), cs.end(),
-                                    [](const std::unique_ptr<Component>& c) { return !c->alive(); }),
-                     cs.end());
-        }
-        objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                      [](const std::unique_ptr<SceneObject>& o) { return !o->alive(); }),
-                       objects_.end());
-    }
+    if (!lostComponents_.empty() || !died_.empty()) freeRemoved();
     routines_.erase(
         std::remove_if(routines_.begin(), routines_.end(), [](const RunningRoutine& r) { return !r.handle; }),
         routines_.end());

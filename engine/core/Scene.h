@@ -153,6 +153,7 @@ class Scene {
     void destroyNow(SceneObject* obj);
     void destroyComponentNow(Component* c);
     void collectDead();
+    void freeRemoved();
     void runPass(const std::vector<Component*>& pass, void (Component::*step)());
 
     std::string name_;
@@ -162,7 +163,8 @@ class Scene {
     // components stay until the end of the frame, when they are dropped before being freed.
     std::vector<Component*> fixedPass_, updatePass_, guiPass_;
     bool passesHoldDead_ = false;
-    bool objectsDied_ = false;  // some objects were removed this frame and wait to be freed
+    // Removed this frame and waiting to be freed: objects, and the objects that lost components.
+    std::vector<SceneObject*> died_, lostComponents_;
     std::vector<Ref<Component>> pendingAwake_;
     std::vector<Ref<Component>> pendingStart_;
     struct Scheduled {

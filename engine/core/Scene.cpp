@@ -36,7 +36,11 @@ void Scene::clear() {
     byLayer_.clear();
     byType_.clear();
     moved_.clear();
-    behaviours_.clear();
+    fixedPass_.clear();
+    updatePass_.clear();
+    guiPass_.clear();
+    passesHoldDead_ = false;
+    objectsDied_ = false;
     pendingAwake_.clear();
     pendingStart_.clear();
     scheduled_.clear();
@@ -63,6 +67,7 @@ void Scene::attach(SceneObject* o, SceneObject* parent) {
     auto& list = parent ? parent->children_ : roots_;
     o->siblingIndex_ = list.size();
     list.push_back(o);
+    for (auto& c : o->components_) c->refreshRuns();
 }
 
 void Scene::detach(SceneObject* o) {
@@ -297,7 +302,10 @@ SceneObject* Scene::instantiate(const std::string& templateName, const Vec3& pos
 }
 
 void Scene::componentAdded(Component& c) {
-    behaviours_.emplace_back(&c);
+    const unsigned passes = c.type().passesOf(c);
+    if (passes & TypeInfo::kFixedUpdatePass) fixedPass_.push_back(&c);
+    if (passes & TypeInfo::kUpdatePass) updatePass_.push_back(&c);
+    if (passes & TypeInfo::kGUIPass) guiPass_.push_back(&c);
     byType_[&c.type()].push_back(&c);
     // Wakes in the next creation step (or at once when its tree is handed over by instantiate).
     pendingAwake_.emplace_back(&c);
@@ -368,6 +376,7 @@ void Scene::runCreation() {
                 continue;
             }
             c->started_ = true;
+            c->refreshRuns();
             c->start();
         }
         const bool progressed = !pendingStart_.empty();
@@ -377,34 +386,37 @@ void Scene::runCreation() {
 }
 
 void Scene::collectDead() {
-    behaviours_.erase(
-        std::remove_if(behaviours_.begin(), behaviours_.end(), [](const Ref<Component>& r) { return !r; }),
-        behaviours_.end());
+    if (!passesHoldDead_) return;
+    passesHoldDead_ = false;
+    auto drop = [](std::vector<Component*>& pass) {
+        pass.erase(std::remove_if(pass.begin(), pass.end(), [](const Component* c) { return !c->alive(); }),
+                   pass.end());
+    };
+    drop(fixedPass_);
+    drop(updatePass_);
+    drop(guiPass_);
+}
+
+void Scene::runPass(const std::vector<Component*>& pass, void (Component::*step)()) {
+    // Components added during the pass wait for the next one; the list may grow while it runs.
+    const std::size_t n = pass.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = pass[i];
+        if (c->runs_) (c->*step)();
+    }
 }
 
 void Scene::runFixedUpdate() {
-    const std::size_t n = behaviours_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = behaviours_[i].get();
-        if (c && c->started_ && c->enabled_ && c->object().activeInHierarchy()) c->fixedUpdate();
-    }
+    runPass(fixedPass_, &Component::fixedUpdate);
     if (physics_) physics_->step(Time::fixedDeltaTime());
 }
 
 void Scene::runUpdate() {
-    const std::size_t n = behaviours_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = behaviours_[i].get();
-        if (c && c->started_ && c->enabled_ && c->object().activeInHierarchy()) c->update();
-    }
+    runPass(updatePass_, &Component::update);
 }
 
 void Scene::runGUI() {
-    const std::size_t n = behaviours_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = behaviours_[i].get();
-        if (c && c->started_ && c->enabled_ && c->object().activeInHierarchy()) c->onGUI();
-    }
+    runPass(guiPass_, &Component::onGUI);
 }
 
 void Scene::startRoutine(Component& owner, Routine r) {
@@ -482,6 +494,8 @@ void Scene::destroyComponentNow(Component* c) {
     }
     stopRoutines(*c);
     c->markDead();
+    c->runs_ = false;
+    passesHoldDead_ = true;
     SceneObject::structureChanged();
     if (auto it = byType_.find(&c->type()); it != byType_.end()) {
         auto& v = it->second;
@@ -501,6 +515,7 @@ void Scene::destroyNow(SceneObject* obj) {
     for (auto& c : obj->components_) destroyComponentNow(c.get());
     indexRemove(*obj);
     obj->markDead();
+    objectsDied_ = true;
     detach(obj);
 }
 
@@ -520,10 +535,10 @@ void Scene::endOfFrame() {
         for (auto& r : comps) destroyComponentNow(r.get());
         for (auto& r : objs) destroyNow(r.get());
     }
-    bool anyDead = false;
-    for (auto& o : objects_)
-        if (!o->alive()) anyDead = true;
-    if (anyDead) {
+    const bool componentsDied = passesHoldDead_;
+    collectDead();  // before anything removed is freed
+    if (objectsDied_ || componentsDied) {
+        objectsDied_ = false;
         // Moved transforms of objects about to be freed are dropped from the physics list.
         moved_.erase(std::remove_if(moved_.begin(), moved_.end(),
                                     [](const Transform* t) { return !t->object().alive(); }),
@@ -539,7 +554,6 @@ void Scene::endOfFrame() {
                                       [](const std::unique_ptr<SceneObject>& o) { return !o->alive(); }),
                        objects_.end());
     }
-    collectDead();
     routines_.erase(
         std::remove_if(routines_.begin(), routines_.end(), [](const RunningRoutine& r) { return !r.handle; }),
         routines_.end());

@@ -174,13 +174,8 @@ std::unique_ptr<GlyphAtlas> Font::bakeTrueType(int pixelSize) {
     const float scale = stbtt_ScaleForPixelHeight(&info, static_cast<float>(pixelSize));
     a->ascent = std::round(ascent * scale);
     a->lineHeight = std::round((ascent - descent + gap) * scale);
-    std::vector<std::uint8_t> rgba(coverage.size() * 4);
-    for (std::size_t i = 0; i < coverage.size(); ++i) {
-        rgba[i * 4 + 0] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = 255;
-        rgba[i * 4 + 3] = coverage[i];
-    }
     a->texture = std::make_shared<Texture>("font:" + name_ + ":" + std::to_string(pixelSize), side, side,
-                                           std::move(rgba));
+                                           std::move(coverage), PixelFormat::Alpha8);
     a->glyphs.resize(kGlyphCount);
     for (int i = 0; i < kGlyphCount; ++i) {
         float x = 0, y = 0;
@@ -198,7 +193,7 @@ std::unique_ptr<GlyphAtlas> Font::bakeBlock(int pixelSize) {
     // One cell per ASCII character, 16 per row, one pixel apart; drawn scaled with nearest filtering.
     constexpr int cellW = kGlyphWidth + 1, cellH = kGlyphHeight + 1, cols = 16, rowsN = 6;
     const int w = cols * cellW, h = rowsN * cellH;
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4, 0);
+    std::vector<std::uint8_t> coverage(static_cast<std::size_t>(w) * h, 0);
     auto a = std::make_unique<GlyphAtlas>();
     a->pixelSize = pixelSize;
     const float unit = std::max(1.0f, std::round(pixelSize / 8.0f));
@@ -225,8 +220,7 @@ std::unique_ptr<GlyphAtlas> Font::bakeBlock(int pixelSize) {
     }
     auto plot = [&](int cell, int x, int y) {
         const int px = (cell % cols) * cellW + x, py = (cell / cols) * cellH + y;
-        std::uint8_t* p = &rgba[(static_cast<std::size_t>(py) * w + px) * 4];
-        p[0] = p[1] = p[2] = p[3] = 255;
+        coverage[static_cast<std::size_t>(py) * w + px] = 255;
     };
     for (char32_t cp = 33; cp < 127; ++cp) {
         const unsigned char* bits = rows(cp);
@@ -239,7 +233,8 @@ std::unique_ptr<GlyphAtlas> Font::bakeBlock(int pixelSize) {
     for (int y = 0; y < kGlyphHeight; ++y)
         for (int x = 0; x < kGlyphWidth; ++x)
             if (x == 0 || y == 0 || x == kGlyphWidth - 1 || y == kGlyphHeight - 1) plot(box, x, y);
-    a->texture = std::make_shared<Texture>("font:block:" + std::to_string(pixelSize), w, h, std::move(rgba));
+    a->texture = std::make_shared<Texture>("font:block:" + std::to_string(pixelSize), w, h,
+                                           std::move(coverage), PixelFormat::Alpha8);
     a->texture->filterNearest = true;
     return a;
 }

@@ -1,6 +1,8 @@
 #pragma once
-// An RGBA8 image the GUI and the renderer draw. Pixels stay on the CPU side; the GL renderer uploads
-// them on first use (and again after `touch()`), so textures work the same in headless runs.
+// An image the GUI and the renderer draw: RGBA8, or one coverage byte per pixel (white with that alpha,
+// as text is drawn; a quarter of the memory here and in the GL driver). Pixels stay on the CPU side; the
+// GL renderer uploads them on first use (and again after `touch()`), so textures work the same in
+// headless runs.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,14 +13,19 @@
 
 namespace engine {
 
+enum class PixelFormat { Rgba8, Alpha8 };
+
 class Texture {
   public:
-    Texture(std::string name, int width, int height, std::vector<std::uint8_t> rgba);
+    Texture(std::string name, int width, int height, std::vector<std::uint8_t> pixels,
+            PixelFormat format = PixelFormat::Rgba8);
     static std::shared_ptr<Texture> solid(const std::string& name, const Vec4& colour, int w = 4, int h = 4);
 
     const std::string& name() const { return name_; }
     int width() const { return width_; }
     int height() const { return height_; }
+    PixelFormat format() const { return format_; }
+    int bytesPerPixel() const { return format_ == PixelFormat::Alpha8 ? 1 : 4; }
     const std::vector<std::uint8_t>& pixels() const { return rgba_; }
     std::vector<std::uint8_t>& pixels() { return rgba_; }
     // Marks the pixels changed so the renderer uploads them again.
@@ -38,6 +45,7 @@ class Texture {
   private:
     std::string name_;
     int width_, height_;
+    PixelFormat format_;
     std::vector<std::uint8_t> rgba_;
     std::uint64_t version_ = 1;
 };

@@ -63,15 +63,18 @@ SceneObject& Scene::create(const std::string& name, SceneObject* parent) {
 void Scene::attach(SceneObject* o, SceneObject* parent) {
     SceneObject::structureChanged();
     o->parent_ = parent;
+    o->transform_.parent_ = parent ? &parent->transform_ : nullptr;
     o->activeInHierarchy_ = o->active_ && (!parent || parent->activeInHierarchy_);
     auto& list = parent ? parent->children_ : roots_;
     o->siblingIndex_ = list.size();
     list.push_back(o);
+    o->transform_.countWatchedAbove(+1);
     for (auto& c : o->components_) c->refreshRuns();
 }
 
 void Scene::detach(SceneObject* o) {
     SceneObject::structureChanged();
+    o->transform_.countWatchedAbove(-1);
     auto& list = o->parent_ ? o->parent_->children_ : roots_;
     std::size_t i = o->siblingIndex_;
     if (i >= list.size() || list[i] != o)
@@ -81,6 +84,7 @@ void Scene::detach(SceneObject* o) {
         for (std::size_t k = i; k < list.size(); ++k) list[k]->siblingIndex_ = k;
     }
     o->parent_ = nullptr;
+    o->transform_.parent_ = nullptr;
 }
 
 void Scene::addRoot(SceneObject* o) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -99,6 +100,9 @@ struct PhysicsWorld::Impl {
     std::map<std::pair<Collider*, Collider*>, Contact> contacts;  // this step's touching pairs
     std::set<std::pair<Collider*, Collider*>> triggers;           // (trigger, other)
     std::vector<Transform*> moved;  // scratch: the scene's moved, watched transforms
+    // The bodies and colliders registered on each watched transform, in the order they came: a moved
+    // transform's own physics components, found without looking through all of its object's components.
+    std::unordered_map<const Transform*, std::vector<Component*>> onTransform;
     std::uint64_t nextSeq = 0;
 };
 

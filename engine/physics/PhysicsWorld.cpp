@@ -365,11 +365,22 @@ PhysicsWorld* PhysicsWorld::current() {
 
 // --- registration ---------------------------------------------------------------------------------
 
+namespace {
+void forget(PhysicsWorld::Impl& I, const Transform& t, Component* c) {
+    auto it = I.onTransform.find(&t);
+    if (it == I.onTransform.end()) return;
+    auto& v = it->second;
+    v.erase(std::remove(v.begin(), v.end(), c), v.end());
+    if (v.empty()) I.onTransform.erase(it);
+}
+}  // namespace
+
 void PhysicsWorld::addBody(RigidBody* b) {
     auto& I = *impl_;
     if (std::find(I.bodies.begin(), I.bodies.end(), b) != I.bodies.end()) return;
     I.bodies.push_back(b);
     b->transform().watch(true);
+    I.onTransform[&b->transform()].push_back(b);
     auto* bi = new RigidBody::Impl;
     b->impl_ = bi;
     bi->world = this;
@@ -398,6 +409,7 @@ void PhysicsWorld::removeBody(RigidBody* b) {
     if (it == I.bodies.end()) return;
     I.bodies.erase(it);
     b->transform().watch(false);
+    forget(I, b->transform(), b);
     RigidBody::Impl* bi = b->impl_;
     if (bi) {
         b->pendingVelocity_ = fromBt(bi->rb->getLinearVelocity());
@@ -426,6 +438,7 @@ void PhysicsWorld::addCollider(Collider* c) {
     if (std::find(I.colliders.begin(), I.colliders.end(), c) != I.colliders.end()) return;
     I.colliders.push_back(c);
     c->transform().watch(true);
+    I.onTransform[&c->transform()].push_back(c);
     if (!c->impl_) c->impl_ = new Collider::Impl;
     c->impl_->seq = ++I.nextSeq;
     c->impl_->world = this;
@@ -458,6 +471,7 @@ void PhysicsWorld::removeCollider(Collider* c) {
     if (it == I.colliders.end()) return;
     I.colliders.erase(it);
     c->transform().watch(false);
+    forget(I, c->transform(), c);
     I.dirty.erase(c);
     if (c->impl_) {
         dropFromBody(c);
@@ -598,8 +612,9 @@ void PhysicsWorld::syncWith(bool settings) {
         SceneObject& o = t->object();
         if (!o.alive()) continue;
         t->settle();
-        for (const auto& comp : o.components()) {
-            Component* c = comp.get();
+        const auto registered = I.onTransform.find(t);
+        if (registered == I.onTransform.end()) continue;
+        for (Component* c : registered->second) {
             if (!c->alive()) continue;
             if (auto* col = dynamic_cast<Collider*>(c)) {
                 auto* ci = col->impl();

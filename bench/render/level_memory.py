@@ -6,10 +6,13 @@ ours) and windowed under Xvfb (ours plus the driver's). Prints both peaks (/usr/
 resident size) and, for the windowed run, where its resident memory sits at its largest sample (by mapping
 in /proc/PID/smaps: the driver's libraries and the X shared-memory frame buffers, our heap, and the rest).
 
-    bench/render/level_memory.py [--binary build/dev/rotorstorm] [--scene Sea] [--frames 600]
+    bench/render/level_memory.py [--binary build/dev/rotorstorm] [--scene Sea] [--frames 600] [--heaptrack]
 
 "ours" = the headless peak; "driver's" = the windowed peak minus it. The heap line of the windowed run holds
 both: the driver's copies of our textures and buffers, its shader compiler's memory, and our own data.
+With --heaptrack (when heaptrack is installed) a third run, windowed under heaptrack, splits the heap at its
+peak: an allocation is the driver's (or the window system's) when the call below our innermost frame goes
+into a library without symbols (Mesa, LLVM, X), else ours; the largest of each side are listed.
 """
 import argparse
 import collections
@@ -75,6 +78,7 @@ def main():
     ap.add_argument("--binary", default="build/dev/rotorstorm")
     ap.add_argument("--scene", default="Sea")
     ap.add_argument("--frames", type=int, default=600)
+    ap.add_argument("--heaptrack", action="store_true")
     a = ap.parse_args()
     global OUR_BINARY
     OUR_BINARY = os.path.realpath(a.binary)
@@ -112,6 +116,45 @@ def main():
         print(f"windowed, largest sample {mb(sum(best.values())):.1f} MB resident:")
         for cat, kb in by.most_common():
             print(f"  {mb(kb):7.1f} MB  {cat}")
+    if a.heaptrack:
+        heap_split(game, env)
+
+
+def heap_split(game, env):
+    with tempfile.TemporaryDirectory() as d:
+        out = os.path.join(d, "run")
+        subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", "heaptrack", "-o", out] + game, env=env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        data = [os.path.join(d, f) for f in os.listdir(d) if f.startswith("run")]
+        if not data:
+            print("heaptrack gave no data")
+            return
+        flame = os.path.join(d, "peak.txt")
+        subprocess.run(["heaptrack_print", "-f", data[0], "-F", flame, "--flamegraph-cost-type", "peak"],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        sides = {"ours": collections.Counter(), "driver's": collections.Counter()}
+        with open(flame) as f:
+            for line in f:
+                stack, _, n = line.rstrip().rpartition(" ")
+                frames = stack.split(";")
+                ours = [i for i, fr in enumerate(frames) if re.search(r"\b(engine|game|app)::", fr)]
+                if not ours:
+                    sides["ours"]["(before our code runs)"] += int(n)
+                    continue
+                i = ours[-1]
+                # Past our own inlined helpers and the standard library's templates (named by their file).
+                j = i + 1
+                while j < len(frames) and re.search(r"\.(cpp|h|tcc)\)$|^[\w:<>~]+ \(\w+\)$", frames[j]):
+                    j += 1
+                below = frames[j] if j < len(frames) else ""
+                side = "driver's" if below.startswith("0x") else "ours"
+                where = re.sub(r"\(.*", "", frames[i]).strip()
+                sides[side][where] += int(n)
+    print("windowed heap at its peak (heaptrack):")
+    for side, by in sides.items():
+        print(f"  {side:9} {sum(by.values()) / 1e6:6.1f} MB")
+        for where, n in by.most_common(8):
+            print(f"      {n / 1e6:6.2f} MB  {where}")
 
 
 def game_pids(binary):

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 
 #include "engine/core/Log.h"
 #include "engine/gui/BlockFont.h"
@@ -27,10 +26,16 @@ namespace {
 
 constexpr int kGlyphCount = static_cast<int>(GlyphAtlas::kLast - GlyphAtlas::kFirst + 1);
 
+// The whole file in one allocation of its size (the face stays in memory for baking new sizes).
 std::vector<unsigned char> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return {};
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return {};
+    std::vector<unsigned char> data(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(data.data()), size)) return {};
+    return data;
 }
 
 bool validFont(const std::vector<unsigned char>& data) {

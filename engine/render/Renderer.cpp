@@ -215,8 +215,9 @@ struct MeshProgram {
           fogColour = -1, fog = -1, camPos = -1;
 };
 
-// A static batch lives on the GPU only: its merged vertices are uploaded when it is made and the CPU
-// copy let go (the batches are made again from their renderers whenever they change).
+// A static batch lives on the GPU once drawn: its merged vertices are uploaded the first time it is in
+// view and the CPU copy let go (the batches are made again from their renderers whenever they change,
+// and for a new GL context).
 struct StaticBatch {
     std::shared_ptr<Mesh> mesh;
     const Texture* texture = nullptr;
@@ -535,9 +536,6 @@ void Renderer::Impl::buildStatics(const Scene& scene) {
         b.mesh->computeBounds();
         b.indexCount = static_cast<GLsizei>(b.mesh->indices.size());
         b.triangles = static_cast<long>(b.mesh->triangleCount());
-        gl::meshVao(*b.mesh);
-        std::vector<Vertex>().swap(b.mesh->vertices);
-        std::vector<std::uint32_t>().swap(b.mesh->indices);
     }
 }
 
@@ -712,6 +710,10 @@ void Renderer::render(Scene& scene, const Camera* camera) {
             if (!frustum.visible(b.mesh->boundsCentre, b.mesh->boundsRadius)) continue;
             bindTexture(b.texture);
             glBindVertexArray(gl::meshVao(*b.mesh));
+            if (!b.mesh->vertices.empty()) {
+                std::vector<Vertex>().swap(b.mesh->vertices);
+                std::vector<std::uint32_t>().swap(b.mesh->indices);
+            }
             bindInstances(identityAt);
             glDrawElementsInstanced(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr, 1);
             ++stats_.drawCalls;

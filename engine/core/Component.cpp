@@ -13,9 +13,14 @@ Scene& Component::scene() const {
     return object_->scene();
 }
 
+void Component::refreshRuns() {
+    runs_ = started_ && enabled_ && object_ && object_->activeInHierarchy() && alive();
+}
+
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    refreshRuns();
     if (!alive() || !awoken_ || !object_->activeInHierarchy()) return;
     if (on)
         onEnable();

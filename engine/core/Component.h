@@ -57,10 +57,14 @@ class Component : public Object {
   private:
     friend class SceneObject;
     friend class Scene;
+    // Brings `runs_` up to date after the switch, the start, the removal or the object's state changed.
+    void refreshRuns();
     SceneObject* object_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
+    // Started, enabled, not removed and on an object active in the hierarchy: the frame passes call it.
+    bool runs_ = false;
 };
 
 }  // namespace engine

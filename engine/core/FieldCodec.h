@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/FieldContext.h"
@@ -281,6 +282,22 @@ struct FieldCodec<Ref<T>> {
     static nlohmann::json write(const Ref<T>& v);
 };
 
+namespace detail {
+// True when C's member is the one Component declares (C does not override it).
+template <class C>
+concept KeepsBaseFixedUpdate = requires {
+    requires std::is_same_v<decltype(&C::fixedUpdate), void (Component::*)()>;
+};
+template <class C>
+concept KeepsBaseUpdate = requires {
+    requires std::is_same_v<decltype(&C::update), void (Component::*)()>;
+};
+template <class C>
+concept KeepsBaseGUI = requires {
+    requires std::is_same_v<decltype(&C::onGUI), void (Component::*)()>;
+};
+}  // namespace detail
+
 // TypeBuilder is what ENGINE_DEFINE_COMPONENT hands to a component's describe block.
 template <class C>
 class TypeBuilder {
@@ -293,9 +310,20 @@ class TypeBuilder {
             create = [] { return std::unique_ptr<Component>(new C()); };
         }
         TypeInfo info(name, std::move(create));
+        info.setPasses(typeid(C), passes());
         TypeBuilder<C> b(info);
         describe(b);
         return info;
+    }
+
+    // The frame passes C overrides: a member that is still the base's own does nothing. One the builder
+    // cannot see (not public) counts as overridden.
+    static unsigned passes() {
+        unsigned p = 0;
+        if constexpr (!detail::KeepsBaseFixedUpdate<C>) p |= TypeInfo::kFixedUpdatePass;
+        if constexpr (!detail::KeepsBaseUpdate<C>) p |= TypeInfo::kUpdatePass;
+        if constexpr (!detail::KeepsBaseGUI<C>) p |= TypeInfo::kGUIPass;
+        return p;
     }
 
     // A field a scene file may set.

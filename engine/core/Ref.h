@@ -17,12 +17,16 @@ class Object {
     Object& operator=(const Object&) = delete;
     virtual ~Object() { token_->alive = false; }
     const std::shared_ptr<LifeToken>& lifeToken() const { return token_; }
-    bool alive() const { return token_->alive; }
+    bool alive() const { return alive_; }
     // Called by the scene when the object is removed; handles read as missing from then on.
-    void markDead() { token_->alive = false; }
+    void markDead() {
+        alive_ = false;
+        token_->alive = false;
+    }
 
   private:
     std::shared_ptr<LifeToken> token_;
+    bool alive_ = true;  // the token's state, kept here too so that asking costs no extra hop
 };
 
 template <class T>

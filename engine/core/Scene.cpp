@@ -36,7 +36,12 @@ void Scene::clear() {
     byLayer_.clear();
     byType_.clear();
     moved_.clear();
-    behaviours_.clear();
+    fixedPass_.clear();
+    updatePass_.clear();
+    guiPass_.clear();
+    passesHoldDead_ = false;
+    lostComponents_.clear();
+    died_.clear();
     pendingAwake_.clear();
     pendingStart_.clear();
     scheduled_.clear();
@@ -59,14 +64,18 @@ SceneObject& Scene::create(const std::string& name, SceneObject* parent) {
 void Scene::attach(SceneObject* o, SceneObject* parent) {
     SceneObject::structureChanged();
     o->parent_ = parent;
+    o->transform_.parent_ = parent ? &parent->transform_ : nullptr;
     o->activeInHierarchy_ = o->active_ && (!parent || parent->activeInHierarchy_);
     auto& list = parent ? parent->children_ : roots_;
     o->siblingIndex_ = list.size();
     list.push_back(o);
+    o->transform_.countWatchedAbove(+1);
+    for (auto& c : o->components_) c->refreshRuns();
 }
 
 void Scene::detach(SceneObject* o) {
     SceneObject::structureChanged();
+    o->transform_.countWatchedAbove(-1);
     auto& list = o->parent_ ? o->parent_->children_ : roots_;
     std::size_t i = o->siblingIndex_;
     if (i >= list.size() || list[i] != o)
@@ -76,6 +85,7 @@ void Scene::detach(SceneObject* o) {
         for (std::size_t k = i; k < list.size(); ++k) list[k]->siblingIndex_ = k;
     }
     o->parent_ = nullptr;
+    o->transform_.parent_ = nullptr;
 }
 
 void Scene::addRoot(SceneObject* o) {
@@ -297,7 +307,10 @@ SceneObject* Scene::instantiate(const std::string& templateName, const Vec3& pos
 }
 
 void Scene::componentAdded(Component& c) {
-    behaviours_.emplace_back(&c);
+    const unsigned passes = c.type().passesOf(c);
+    if (passes & TypeInfo::kFixedUpdatePass) fixedPass_.push_back(&c);
+    if (passes & TypeInfo::kUpdatePass) updatePass_.push_back(&c);
+    if (passes & TypeInfo::kGUIPass) guiPass_.push_back(&c);
     byType_[&c.type()].push_back(&c);
     // Wakes in the next creation step (or at once when its tree is handed over by instantiate).
     pendingAwake_.emplace_back(&c);
@@ -368,6 +381,7 @@ void Scene::runCreation() {
                 continue;
             }
             c->started_ = true;
+            c->refreshRuns();
             c->start();
         }
         const bool progressed = !pendingStart_.empty();
@@ -377,34 +391,37 @@ void Scene::runCreation() {
 }
 
 void Scene::collectDead() {
-    behaviours_.erase(
-        std::remove_if(behaviours_.begin(), behaviours_.end(), [](const Ref<Component>& r) { return !r; }),
-        behaviours_.end());
+    if (!passesHoldDead_) return;
+    passesHoldDead_ = false;
+    auto drop = [](std::vector<Component*>& pass) {
+        pass.erase(std::remove_if(pass.begin(), pass.end(), [](const Component* c) { return !c->alive(); }),
+                   pass.end());
+    };
+    drop(fixedPass_);
+    drop(updatePass_);
+    drop(guiPass_);
+}
+
+void Scene::runPass(const std::vector<Component*>& pass, void (Component::*step)()) {
+    // Components added during the pass wait for the next one; the list may grow while it runs.
+    const std::size_t n = pass.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = pass[i];
+        if (c->runs_) (c->*step)();
+    }
 }
 
 void Scene::runFixedUpdate() {
-    const std::size_t n = behaviours_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = behaviours_[i].get();
-        if (c && c->started_ && c->enabled_ && c->object().activeInHierarchy()) c->fixedUpdate();
-    }
+    runPass(fixedPass_, &Component::fixedUpdate);
     if (physics_) physics_->step(Time::fixedDeltaTime());
 }
 
 void Scene::runUpdate() {
-    const std::size_t n = behaviours_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = behaviours_[i].get();
-        if (c && c->started_ && c->enabled_ && c->object().activeInHierarchy()) c->update();
-    }
+    runPass(updatePass_, &Component::update);
 }
 
 void Scene::runGUI() {
-    const std::size_t n = behaviours_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = behaviours_[i].get();
-        if (c && c->started_ && c->enabled_ && c->object().activeInHierarchy()) c->onGUI();
-    }
+    runPass(guiPass_, &Component::onGUI);
 }
 
 void Scene::startRoutine(Component& owner, Routine r) {
@@ -482,6 +499,10 @@ void Scene::destroyComponentNow(Component* c) {
     }
     stopRoutines(*c);
     c->markDead();
+    c->runs_ = false;
+    passesHoldDead_ = true;
+    if (lostComponents_.empty() || lostComponents_.back() != c->object_)
+        lostComponents_.push_back(c->object_);
     SceneObject::structureChanged();
     if (auto it = byType_.find(&c->type()); it != byType_.end()) {
         auto& v = it->second;
@@ -501,7 +522,44 @@ void Scene::destroyNow(SceneObject* obj) {
     for (auto& c : obj->components_) destroyComponentNow(c.get());
     indexRemove(*obj);
     obj->markDead();
+    died_.push_back(obj);
     detach(obj);
+}
+
+void Scene::freeRemoved() {
+    // Found by address among the scene's lists, so that the objects that stay are not visited.
+    std::less<> before;
+    auto among = [&](const auto& sorted, const auto* p) {
+        return std::binary_search(sorted.begin(), sorted.end(), p, before);
+    };
+    std::sort(lostComponents_.begin(), lostComponents_.end(), before);
+    std::sort(died_.begin(), died_.end(), before);
+    // Moved transforms of objects about to be freed are dropped from the physics list.
+    if (!died_.empty() && !moved_.empty()) {
+        std::vector<const Transform*> gone;
+        gone.reserve(died_.size());
+        for (SceneObject* o : died_) gone.push_back(&o->transform_);
+        std::sort(gone.begin(), gone.end(), before);
+        moved_.erase(
+            std::remove_if(moved_.begin(), moved_.end(), [&](const Transform* t) { return among(gone, t); }),
+            moved_.end());
+    }
+    // Removed components are freed first (on objects that stay too), in the order their objects came.
+    if (!lostComponents_.empty())
+        for (auto& o : objects_) {
+            if (!among(lostComponents_, o.get())) continue;
+            auto& cs = o->components_;
+            cs.erase(std::remove_if(cs.begin(), cs.end(),
+                                    [](const std::unique_ptr<Component>& c) { return !c->alive(); }),
+                     cs.end());
+        }
+    if (!died_.empty())
+        objects_.erase(
+            std::remove_if(objects_.begin(), objects_.end(),
+                           [&](const std::unique_ptr<SceneObject>& o) { return among(died_, o.get()); }),
+            objects_.end());
+    lostComponents_.clear();
+    died_.clear();
 }
 
 void Scene::endOfFrame() {
@@ -520,26 +578,8 @@ void Scene::endOfFrame() {
         for (auto& r : comps) destroyComponentNow(r.get());
         for (auto& r : objs) destroyNow(r.get());
     }
-    bool anyDead = false;
-    for (auto& o : objects_)
-        if (!o->alive()) anyDead = true;
-    if (anyDead) {
-        // Moved transforms of objects about to be freed are dropped from the physics list.
-        moved_.erase(std::remove_if(moved_.begin(), moved_.end(),
-                                    [](const Transform* t) { return !t->object().alive(); }),
-                     moved_.end());
-        // Free components that died on live objects too.
-        for (auto& o : objects_) {
-            auto& cs = o->components_;
-            cs.erase(std::remove_if(cs.begin(), cs.end(),
-                                    [](const std::unique_ptr<Component>& c) { return !c->alive(); }),
-                     cs.end());
-        }
-        objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                      [](const std::unique_ptr<SceneObject>& o) { return !o->alive(); }),
-                       objects_.end());
-    }
-    collectDead();
+    collectDead();  // before anything removed is freed
+    if (!lostComponents_.empty() || !died_.empty()) freeRemoved();
     routines_.erase(
         std::remove_if(routines_.begin(), routines_.end(), [](const RunningRoutine& r) { return !r.handle; }),
         routines_.end());

@@ -153,11 +153,18 @@ class Scene {
     void destroyNow(SceneObject* obj);
     void destroyComponentNow(Component* c);
     void collectDead();
+    void freeRemoved();
+    void runPass(const std::vector<Component*>& pass, void (Component::*step)());
 
     std::string name_;
     std::vector<std::unique_ptr<SceneObject>> objects_;  // ownership, creation order
     std::vector<SceneObject*> roots_;
-    std::vector<Ref<Component>> behaviours_;  // every component, registration order
+    // Each frame pass's components (those whose class has that step), in registration order. Removed
+    // components stay until the end of the frame, when they are dropped before being freed.
+    std::vector<Component*> fixedPass_, updatePass_, guiPass_;
+    bool passesHoldDead_ = false;
+    // Removed this frame and waiting to be freed: objects, and the objects that lost components.
+    std::vector<SceneObject*> died_, lostComponents_;
     std::vector<Ref<Component>> pendingAwake_;
     std::vector<Ref<Component>> pendingStart_;
     struct Scheduled {

@@ -37,6 +37,7 @@ void SceneObject::refreshActive() {
     const bool now = active_ && (!parent_ || parent_->activeInHierarchy_);
     if (now == activeInHierarchy_) return;  // the subtree below follows this object's state already
     activeInHierarchy_ = now;
+    for (auto& c : components_) c->refreshRuns();
     for (SceneObject* ch : children_) ch->refreshActive();
 }
 

@@ -1,5 +1,6 @@
 #include "engine/core/Transform.h"
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Scene.h"
@@ -7,48 +8,72 @@
 
 namespace engine {
 
-Transform* Transform::parent() const {
-    SceneObject* p = owner_.parent();
-    return p ? &p->transform() : nullptr;
-}
-
 void Transform::touched() {
     ++version_;
     markDirty();
 }
 
 void Transform::markDirty() {
-    if (dirty_) return;  // its subtree is dirty already (and queued where watched)
+    if (dirty_) return;  // its subtree is stale already (and queued where watched)
     dirty_ = true;
+    queueWatched();
+}
+
+void Transform::queueWatched() {
     if (watchers_ > 0 && !queued_) {
         queued_ = true;
         owner_.scene().transformMoved(*this);
     }
-    for (SceneObject* ch : owner_.children()) ch->transform().markDirty();
+    if (watchedBelow_ == 0) return;
+    for (SceneObject* ch : owner_.children()) {
+        Transform& t = ch->transform();
+        if (t.watchers_ > 0 || t.watchedBelow_ > 0) t.queueWatched();
+    }
+}
+
+void Transform::countWatchedAbove(int sign) {
+    const int n = (watchers_ > 0 ? 1 : 0) + watchedBelow_;
+    if (n == 0) return;
+    for (Transform* p = parent(); p; p = p->parent())
+        p->watchedBelow_ = std::max(0, p->watchedBelow_ + sign * n);
 }
 
 void Transform::watch(bool on) {
+    const bool was = watchers_ > 0;
     watchers_ += on ? 1 : -1;
     if (watchers_ < 0) watchers_ = 0;
+    const bool now = watchers_ > 0;
+    if (was != now)
+        for (Transform* p = parent(); p; p = p->parent())
+            p->watchedBelow_ = std::max(0, p->watchedBelow_ + (now ? 1 : -1));
     if (on && !queued_) {
         queued_ = true;
         owner_.scene().transformMoved(*this);
     }
 }
 
+bool Transform::worldDirty() const {
+    if (dirty_) return true;
+    const Transform* p = parent();
+    return p && (p->generation_ != parentGeneration_ || p->worldDirty());
+}
+
 void Transform::refresh() const {
-    if (!dirty_) return;
-    if (Transform* p = parent()) {
+    if (const Transform* p = parent()) {
         p->refresh();
+        if (!dirty_ && parentGeneration_ == p->generation_) return;
         world_ = p->world_ * localMatrix();
         worldRotation_ = p->worldRotation_ * localRotation_;
         worldScale_ = p->worldScale_ * localScale_;
+        parentGeneration_ = p->generation_;
     } else {
+        if (!dirty_) return;
         world_ = localMatrix();
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
     }
     dirty_ = false;
+    ++generation_;
     inverseValid_ = false;
 }
 
@@ -85,19 +110,19 @@ Mat4 Transform::worldToLocal() const {
 }
 
 Vec3 Transform::position() const {
-    if (!owner_.parent()) return localPosition_;
+    if (!parent_) return localPosition_;
     refresh();
     return Vec3(world_[3]);
 }
 
 Quat Transform::rotation() const {
-    if (!owner_.parent()) return localRotation_;
+    if (!parent_) return localRotation_;
     refresh();
     return worldRotation_;
 }
 
 Vec3 Transform::lossyScale() const {
-    if (!owner_.parent()) return localScale_;
+    if (!parent_) return localScale_;
     refresh();
     return worldScale_;
 }

@@ -13,7 +13,7 @@ class Transform {
     explicit Transform(SceneObject& owner) : owner_(owner) {}
 
     SceneObject& object() const { return owner_; }
-    Transform* parent() const;
+    Transform* parent() const { return parent_; }
 
     // Local (relative to the parent).
     const Vec3& localPosition() const { return localPosition_; }
@@ -58,7 +58,7 @@ class Transform {
     std::uint64_t version() const { return version_; }
 
     // Engine side. The world pose of this transform or of one above it changed since its last read.
-    bool worldDirty() const { return dirty_; }
+    bool worldDirty() const;
     // Called when this object's (or a parent's) move must be heard by the physics world: the transform
     // joins its scene's list of moved, watched transforms (see Scene::takeMovedTransforms).
     void watch(bool on);
@@ -69,24 +69,35 @@ class Transform {
     void settle() const { refresh(); }
     // Parent changed: the cached world pose of this subtree is stale.
     void parentChanged() { markDirty(); }
+    // The parent is about to change (leaving: -1) or just changed (joining: +1): the watched transforms
+    // of this subtree leave or join the counts kept above it.
+    void countWatchedAbove(int sign);
 
   private:
+    friend class Scene;  // keeps parent_ as objects are attached and detached
     void touched();
     void markDirty();
+    void queueWatched();
     void refresh() const;
     SceneObject& owner_;
+    Transform* parent_ = nullptr;  // the parent object's transform
     Vec3 localPosition_{0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1};
     std::uint64_t version_ = 0;
     int watchers_ = 0;
-    // World pose, recomputed on first read after this transform or one above it changed. A dirty
-    // transform's whole subtree is dirty too, so marking stops at the first dirty child.
+    int watchedBelow_ = 0;  // watched transforms strictly below this one, which its moves must queue
+    // World pose, recomputed on first read after this transform or one above it changed. A move marks
+    // only the moved transform; a child finds out on its read, when the generation of its parent's pose
+    // differs from the one it was computed from. A dirty transform's whole subtree is stale and its
+    // watched transforms queued, so marking stops at a dirty transform.
     mutable bool dirty_ = true;
+    mutable std::uint32_t generation_ = 0;        // bumped each time the world pose is recomputed
+    mutable std::uint32_t parentGeneration_ = 0;  // the parent's generation this pose was computed from
+    mutable bool inverseValid_ = false;
     mutable Mat4 world_{1};
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Vec3 worldScale_{1};
-    mutable bool inverseValid_ = false;
     mutable Mat4 inverse_{1};
 };
 

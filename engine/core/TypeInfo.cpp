@@ -49,6 +49,10 @@ void TypeInfo::inheritFrom(const TypeInfo& base) {
     for (auto& [k, v] : base.routines_) routines_.emplace(k, v);
 }
 
+unsigned TypeInfo::passesOf(const Component& c) const {
+    return class_ && typeid(c) == *class_ ? passes_ : kAllPasses;
+}
+
 TypeRegistry& TypeRegistry::instance() {
     static TypeRegistry r;
     return r;

@@ -21,6 +21,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Value.h"
@@ -65,12 +66,24 @@ class TypeInfo {
     void addRoutine(const std::string& name, std::function<Routine(Component&, const Value&)> r);
     void inheritFrom(const TypeInfo& base);
 
+    // The per-frame passes (fixedUpdate, update, onGUI) the class overrides, so that the scene calls a
+    // component only in those. Known for the class the builder describes; any other class that reports
+    // this type (a subclass without its own description) is called in every pass.
+    enum Pass : unsigned { kFixedUpdatePass = 1, kUpdatePass = 2, kGUIPass = 4, kAllPasses = 7 };
+    void setPasses(const std::type_info& cls, unsigned passes) {
+        class_ = &cls;
+        passes_ = passes;
+    }
+    unsigned passesOf(const Component& c) const;
+
   private:
     std::string name_;
     std::function<std::unique_ptr<Component>()> create_;
     std::vector<FieldInfo> fields_;
     std::map<std::string, std::function<void(Component&, const Value&)>> messages_;
     std::map<std::string, std::function<Routine(Component&, const Value&)>> routines_;
+    const std::type_info* class_ = nullptr;
+    unsigned passes_ = kAllPasses;
 };
 
 // Every component class that scene files may name. Engine classes add themselves in

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 
 #include "engine/core/Log.h"
 #include "engine/gui/BlockFont.h"
@@ -27,10 +26,16 @@ namespace {
 
 constexpr int kGlyphCount = static_cast<int>(GlyphAtlas::kLast - GlyphAtlas::kFirst + 1);
 
+// The whole file in one allocation of its size (the face stays in memory for baking new sizes).
 std::vector<unsigned char> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return {};
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return {};
+    std::vector<unsigned char> data(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(data.data()), size)) return {};
+    return data;
 }
 
 bool validFont(const std::vector<unsigned char>& data) {
@@ -42,16 +47,21 @@ bool validFont(const std::vector<unsigned char>& data) {
 
 }  // namespace
 
-std::u32string decodeUtf8(std::string_view s) {
-    std::u32string out;
-    out.reserve(s.size());
+namespace {
+
+// Calls `f` with each code point of UTF-8 text (malformed bytes read as '?'), without making a copy.
+template <class F>
+void forEachCodePoint(std::string_view s, F&& f) {
     for (std::size_t i = 0; i < s.size();) {
         const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {  // most of our text: one byte, one code point
+            f(static_cast<char32_t>(c));
+            ++i;
+            continue;
+        }
         int extra = 0;
         char32_t cp = 0;
-        if (c < 0x80) {
-            cp = c;
-        } else if ((c & 0xE0) == 0xC0) {
+        if ((c & 0xE0) == 0xC0) {
             cp = c & 0x1F;
             extra = 1;
         } else if ((c & 0xF0) == 0xE0) {
@@ -61,7 +71,7 @@ std::u32string decodeUtf8(std::string_view s) {
             cp = c & 0x07;
             extra = 3;
         } else {
-            out.push_back(U'?');
+            f(U'?');
             ++i;
             continue;
         }
@@ -79,13 +89,21 @@ std::u32string decodeUtf8(std::string_view s) {
             cp = (cp << 6) | (cc & 0x3F);
         }
         if (!ok) {
-            out.push_back(U'?');
+            f(U'?');
             ++i;
             continue;
         }
-        out.push_back(cp);
+        f(cp);
         i += static_cast<std::size_t>(extra) + 1;
     }
+}
+
+}  // namespace
+
+std::u32string decodeUtf8(std::string_view s) {
+    std::u32string out;
+    out.reserve(s.size());
+    forEachCodePoint(s, [&](char32_t cp) { out.push_back(cp); });
     return out;
 }
 
@@ -126,11 +144,15 @@ Font::Font(const std::vector<std::string>& candidates, std::string name) : name_
 
 const GlyphAtlas& Font::atlas(int pixelSize) {
     pixelSize = std::clamp(pixelSize, kMinSize, kMaxSize);
+    if (last_ && last_->pixelSize == pixelSize) return *last_;  // text mostly comes in runs of one size
     auto it = atlases_.find(pixelSize);
-    if (it != atlases_.end()) return *it->second;
-    std::unique_ptr<GlyphAtlas> a = builtIn() ? nullptr : bakeTrueType(pixelSize);
-    if (!a) a = bakeBlock(pixelSize);
-    return *atlases_.emplace(pixelSize, std::move(a)).first->second;
+    if (it == atlases_.end()) {
+        std::unique_ptr<GlyphAtlas> a = builtIn() ? nullptr : bakeTrueType(pixelSize);
+        if (!a) a = bakeBlock(pixelSize);
+        it = atlases_.emplace(pixelSize, std::move(a)).first;
+    }
+    last_ = it->second.get();
+    return *last_;
 }
 
 std::unique_ptr<GlyphAtlas> Font::bakeTrueType(int pixelSize) {
@@ -157,13 +179,8 @@ std::unique_ptr<GlyphAtlas> Font::bakeTrueType(int pixelSize) {
     const float scale = stbtt_ScaleForPixelHeight(&info, static_cast<float>(pixelSize));
     a->ascent = std::round(ascent * scale);
     a->lineHeight = std::round((ascent - descent + gap) * scale);
-    std::vector<std::uint8_t> rgba(coverage.size() * 4);
-    for (std::size_t i = 0; i < coverage.size(); ++i) {
-        rgba[i * 4 + 0] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = 255;
-        rgba[i * 4 + 3] = coverage[i];
-    }
     a->texture = std::make_shared<Texture>("font:" + name_ + ":" + std::to_string(pixelSize), side, side,
-                                           std::move(rgba));
+                                           std::move(coverage), PixelFormat::Alpha8);
     a->glyphs.resize(kGlyphCount);
     for (int i = 0; i < kGlyphCount; ++i) {
         float x = 0, y = 0;
@@ -181,7 +198,7 @@ std::unique_ptr<GlyphAtlas> Font::bakeBlock(int pixelSize) {
     // One cell per ASCII character, 16 per row, one pixel apart; drawn scaled with nearest filtering.
     constexpr int cellW = kGlyphWidth + 1, cellH = kGlyphHeight + 1, cols = 16, rowsN = 6;
     const int w = cols * cellW, h = rowsN * cellH;
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4, 0);
+    std::vector<std::uint8_t> coverage(static_cast<std::size_t>(w) * h, 0);
     auto a = std::make_unique<GlyphAtlas>();
     a->pixelSize = pixelSize;
     const float unit = std::max(1.0f, std::round(pixelSize / 8.0f));
@@ -208,8 +225,7 @@ std::unique_ptr<GlyphAtlas> Font::bakeBlock(int pixelSize) {
     }
     auto plot = [&](int cell, int x, int y) {
         const int px = (cell % cols) * cellW + x, py = (cell / cols) * cellH + y;
-        std::uint8_t* p = &rgba[(static_cast<std::size_t>(py) * w + px) * 4];
-        p[0] = p[1] = p[2] = p[3] = 255;
+        coverage[static_cast<std::size_t>(py) * w + px] = 255;
     };
     for (char32_t cp = 33; cp < 127; ++cp) {
         const unsigned char* bits = rows(cp);
@@ -222,7 +238,8 @@ std::unique_ptr<GlyphAtlas> Font::bakeBlock(int pixelSize) {
     for (int y = 0; y < kGlyphHeight; ++y)
         for (int x = 0; x < kGlyphWidth; ++x)
             if (x == 0 || y == 0 || x == kGlyphWidth - 1 || y == kGlyphHeight - 1) plot(box, x, y);
-    a->texture = std::make_shared<Texture>("font:block:" + std::to_string(pixelSize), w, h, std::move(rgba));
+    a->texture = std::make_shared<Texture>("font:block:" + std::to_string(pixelSize), w, h,
+                                           std::move(coverage), PixelFormat::Alpha8);
     a->texture->filterNearest = true;
     return a;
 }
@@ -234,7 +251,7 @@ float Font::lineHeight(int pixelSize) {
 float Font::lineWidth(std::string_view line, int pixelSize) {
     const GlyphAtlas& a = atlas(pixelSize);
     float w = 0;
-    for (char32_t cp : decodeUtf8(line)) w += a.glyph(cp).advance;
+    forEachCodePoint(line, [&](char32_t cp) { w += a.glyph(cp).advance; });
     return std::round(w);
 }
 
@@ -258,7 +275,7 @@ void Font::drawLine(Draw2D& d, std::string_view line, Vec2 topLeft, int pixelSiz
     const GlyphAtlas& a = atlas(pixelSize);
     float pen = std::round(topLeft.x);
     const float baseline = std::round(topLeft.y) + a.ascent;
-    for (char32_t cp : decodeUtf8(line)) {
+    forEachCodePoint(line, [&](char32_t cp) {
         const GlyphAtlas::Glyph& g = a.glyph(cp);
         if (g.visible) {
             const float x = std::round(pen) + g.x0;
@@ -266,7 +283,7 @@ void Font::drawLine(Draw2D& d, std::string_view line, Vec2 topLeft, int pixelSiz
                     Rect{g.u0, g.v0, g.u1 - g.u0, g.v1 - g.v0}, 0);
         }
         pen += g.advance;
-    }
+    });
 }
 
 }  // namespace engine

@@ -69,6 +69,7 @@ class Font {
     std::string source_;
     std::vector<unsigned char> data_;
     std::map<int, std::unique_ptr<GlyphAtlas>> atlases_;
+    const GlyphAtlas* last_ = nullptr;  // the atlas asked for last
 };
 
 // Decodes UTF-8 (malformed bytes read as '?').

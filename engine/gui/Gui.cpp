@@ -1,5 +1,6 @@
 #include "engine/gui/Gui.h"
 
+#include <algorithm>
 #include <set>
 #include <string_view>
 
@@ -51,11 +52,12 @@ void Gui::drawText(Draw2D& d, const std::string& text, const Rect& r, int pixelS
                    const Vec4& colour, bool bold) {
     if (text.empty() || colour.a <= 0) return;
     Font& font = Font::get(bold ? FontFace::Bold : FontFace::Regular);
-    const Vec2 size = font.measure(text, pixelSize);
     const float lh = font.lineHeight(pixelSize);
+    // The block's height, as Font::measure gives it (each line is measured once, below).
+    const float height = float(std::count(text.begin(), text.end(), '\n') + 1) * lh;
     float top = r.y;
-    if (row(anchor) == 1) top = r.y + (r.h - size.y) * 0.5f;
-    if (row(anchor) == 2) top = r.y + r.h - size.y;
+    if (row(anchor) == 1) top = r.y + (r.h - height) * 0.5f;
+    if (row(anchor) == 2) top = r.y + r.h - height;
     const std::string_view all(text);
     std::size_t start = 0;
     while (true) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -109,6 +110,9 @@ struct PhysicsWorld::Impl {
         btScalar t;
     };
     std::vector<RayItem> rayStack;  // scratch: boxes a nearest-first ray has still to visit
+    // The bodies and colliders registered on each watched transform, in the order they came: a moved
+    // transform's own physics components, found without looking through all of its object's components.
+    std::unordered_map<const Transform*, std::vector<Component*>> onTransform;
     std::uint64_t nextSeq = 0, nextBodySeq = 0;
 };
 

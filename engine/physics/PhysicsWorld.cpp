@@ -465,6 +465,14 @@ PhysicsWorld* PhysicsWorld::current() {
 // --- registration ---------------------------------------------------------------------------------
 
 namespace {
+void forget(PhysicsWorld::Impl& I, const Transform& t, Component* c) {
+    auto it = I.onTransform.find(&t);
+    if (it == I.onTransform.end()) return;
+    auto& v = it->second;
+    v.erase(std::remove(v.begin(), v.end(), c), v.end());
+    if (v.empty()) I.onTransform.erase(it);
+}
+
 void eraseOne(std::vector<Collider*>& v, Collider* c) {
     auto it = std::find(v.begin(), v.end(), c);
     if (it != v.end()) {
@@ -510,6 +518,7 @@ void PhysicsWorld::addBody(RigidBody* b) {
     bi->seq = ++I.nextBodySeq;
     I.bodies.insert(b);
     b->transform().watch(true);
+    I.onTransform[&b->transform()].push_back(b);
     bi->compound = std::make_unique<btCompoundShape>();
     btRigidBody::btRigidBodyConstructionInfo info(b->mass, nullptr, bi->compound.get());
     bi->rb = std::make_unique<btRigidBody>(info);
@@ -536,6 +545,7 @@ void PhysicsWorld::removeBody(RigidBody* b) {
     I.bodies.erase(b);
     I.pendingBodies.erase(b);
     b->transform().watch(false);
+    forget(I, b->transform(), b);
     {
         b->pendingVelocity_ = fromBt(bi->rb->getLinearVelocity());
         b->pendingAngular_ = fromBt(bi->rb->getAngularVelocity());
@@ -563,6 +573,7 @@ void PhysicsWorld::addCollider(Collider* c) {
     c->impl_->world = this;
     I.colliders.insert(c);
     c->transform().watch(true);
+    I.onTransform[&c->transform()].push_back(c);
     I.dirty.insert(c);
 }
 
@@ -593,6 +604,7 @@ void PhysicsWorld::removeCollider(Collider* c) {
     I.dirty.erase(c);
     I.colliders.erase(c);
     c->transform().watch(false);
+    forget(I, c->transform(), c);
     dropTouching(I, c, /*triggersToo=*/true);
     forgetIgnored(c);
     dropFromBody(c);
@@ -730,8 +742,9 @@ void PhysicsWorld::syncWith(bool settings) {
         SceneObject& o = t->object();
         if (!o.alive()) continue;
         t->settle();
-        for (const auto& comp : o.components()) {
-            Component* c = comp.get();
+        const auto registered = I.onTransform.find(t);
+        if (registered == I.onTransform.end()) continue;
+        for (Component* c : registered->second) {
             if (!c->alive()) continue;
             if (auto* col = dynamic_cast<Collider*>(c)) {
                 auto* ci = col->impl();

@@ -215,11 +215,16 @@ struct MeshProgram {
           fogColour = -1, fog = -1, camPos = -1;
 };
 
+// A static batch lives on the GPU once drawn: its merged vertices are uploaded the first time it is in
+// view and the CPU copy let go (the batches are made again from their renderers whenever they change,
+// and for a new GL context).
 struct StaticBatch {
     std::shared_ptr<Mesh> mesh;
     const Texture* texture = nullptr;
     std::shared_ptr<Texture> keepTexture;
     bool transparent = false;
+    GLsizei indexCount = 0;
+    long triangles = 0;
 };
 
 struct ParticleVertex {
@@ -279,6 +284,7 @@ struct Renderer::Impl {
     // Static batches of one scene, rebuilt when the set of static renderers changes.
     const Scene* staticScene = nullptr;
     std::uint64_t staticEpoch = 0;
+    std::uint64_t staticContext = 0;  // the GL context the batches were uploaded to
     std::vector<StaticBatch> statics;
 
     // Per-frame lists, kept so that their storage is reused.
@@ -525,7 +531,12 @@ void Renderer::Impl::buildStatics(const Scene& scene) {
         }
         statics[it->second].mesh->append(*m, xf, mat.colour);
     }
-    for (StaticBatch& b : statics) b.mesh->computeBounds();
+    staticContext = gl::contextEpoch();
+    for (StaticBatch& b : statics) {
+        b.mesh->computeBounds();
+        b.indexCount = static_cast<GLsizei>(b.mesh->indices.size());
+        b.triangles = static_cast<long>(b.mesh->triangleCount());
+    }
 }
 
 void Renderer::render(Scene& scene, const Camera* camera) {
@@ -645,7 +656,9 @@ void Renderer::render(Scene& scene, const Camera* camera) {
         d.gathered.push_back({g, makeInstance(xf, mat.colour)});
     }
 
-    if (d.staticScene != &scene || d.staticEpoch != MeshRenderer::staticEpoch()) d.buildStatics(scene);
+    if (d.staticScene != &scene || d.staticEpoch != MeshRenderer::staticEpoch() ||
+        d.staticContext != gl::contextEpoch())
+        d.buildStatics(scene);
 
     // One upload of every instance of the frame (the static batches use the identity at 0), each group's
     // instances together, the groups in drawing order.
@@ -697,12 +710,15 @@ void Renderer::render(Scene& scene, const Camera* camera) {
             if (!frustum.visible(b.mesh->boundsCentre, b.mesh->boundsRadius)) continue;
             bindTexture(b.texture);
             glBindVertexArray(gl::meshVao(*b.mesh));
+            if (!b.mesh->vertices.empty()) {
+                std::vector<Vertex>().swap(b.mesh->vertices);
+                std::vector<std::uint32_t>().swap(b.mesh->indices);
+            }
             bindInstances(identityAt);
-            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(b.mesh->indices.size()),
-                                    GL_UNSIGNED_INT, nullptr, 1);
+            glDrawElementsInstanced(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr, 1);
             ++stats_.drawCalls;
             ++stats_.staticBatches;
-            stats_.triangles += static_cast<long>(b.mesh->triangleCount());
+            stats_.triangles += b.triangles;
         }
     };
 

@@ -3,9 +3,10 @@
 
 namespace engine {
 
-Texture::Texture(std::string name, int width, int height, std::vector<std::uint8_t> rgba)
-    : name_(std::move(name)), width_(width), height_(height), rgba_(std::move(rgba)) {
-    rgba_.resize(static_cast<std::size_t>(width_) * height_ * 4);
+Texture::Texture(std::string name, int width, int height, std::vector<std::uint8_t> pixels,
+                 PixelFormat format)
+    : name_(std::move(name)), width_(width), height_(height), format_(format), rgba_(std::move(pixels)) {
+    rgba_.resize(static_cast<std::size_t>(width_) * height_ * bytesPerPixel());
 }
 
 std::shared_ptr<Texture> Texture::solid(const std::string& name, const Vec4& c, int w, int h) {

@@ -1,24 +1,31 @@
 #pragma once
-// An RGBA8 image the GUI and the renderer draw. Pixels stay on the CPU side; the GL renderer uploads
-// them on first use (and again after `touch()`), so textures work the same in headless runs.
+// An image the GUI and the renderer draw: RGBA8, or one coverage byte per pixel (white with that alpha,
+// as text is drawn; a quarter of the memory here and in the GL driver). Pixels stay on the CPU side; the
+// GL renderer uploads them on first use (and again after `touch()`), so textures work the same in
+// headless runs.
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/math/Math.h"
 
 namespace engine {
 
+enum class PixelFormat { Rgba8, Alpha8 };
+
 class Texture {
   public:
-    Texture(std::string name, int width, int height, std::vector<std::uint8_t> rgba);
+    Texture(std::string name, int width, int height, std::vector<std::uint8_t> pixels,
+            PixelFormat format = PixelFormat::Rgba8);
     static std::shared_ptr<Texture> solid(const std::string& name, const Vec4& colour, int w = 4, int h = 4);
 
     const std::string& name() const { return name_; }
     int width() const { return width_; }
     int height() const { return height_; }
+    PixelFormat format() const { return format_; }
+    int bytesPerPixel() const { return format_ == PixelFormat::Alpha8 ? 1 : 4; }
     const std::vector<std::uint8_t>& pixels() const { return rgba_; }
     std::vector<std::uint8_t>& pixels() { return rgba_; }
     // Marks the pixels changed so the renderer uploads them again.
@@ -38,6 +45,7 @@ class Texture {
   private:
     std::string name_;
     int width_, height_;
+    PixelFormat format_;
     std::vector<std::uint8_t> rgba_;
     std::uint64_t version_ = 1;
 };
@@ -52,10 +60,11 @@ class TextureLibrary {
         return it == textures_.end() ? nullptr : it->second;
     }
     bool has(const std::string& name) const { return textures_.count(name) > 0; }
-    const std::map<std::string, std::shared_ptr<Texture>>& all() const { return textures_; }
+    const std::unordered_map<std::string, std::shared_ptr<Texture>>& all() const { return textures_; }
 
   private:
-    std::map<std::string, std::shared_ptr<Texture>> textures_;
+    // Hashed: the GUI looks its textures up by name every frame.
+    std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
 };
 
 }  // namespace engine

@@ -71,20 +71,25 @@ void enemyHealthBar::update() {
         flag = false;
         return;
     }
-    if (engine::Physics::linecast(worldPosition, camPos)) {
+    // The aim zone before the line cast: a bar outside it is not drawn whatever lies in between, and in a
+    // crowded field the cast is the dearest step by far.
+    screenPosition = myCamera->worldToScreenPoint(worldPosition);
+    if (!inAimZone()) {
         flag = false;
         return;
     }
-    screenPosition = myCamera->worldToScreenPoint(worldPosition);
-    flag = true;
+    flag = !engine::Physics::linecast(worldPosition, camPos);
+}
+
+bool enemyHealthBar::inAimZone() const {
+    const engine::Rect aimZone{static_cast<float>(width / 2 - width / 30),
+                               static_cast<float>(height / 2 - height / 20), static_cast<float>(width / 15),
+                               static_cast<float>(height / 10)};
+    return aimZone.contains(engine::Vec2(screenPosition.x, screenPosition.y));
 }
 
 void enemyHealthBar::onGUI() {
     if (!flag) return;
-    const engine::Rect aimZone{static_cast<float>(width / 2 - width / 30),
-                               static_cast<float>(height / 2 - height / 20), static_cast<float>(width / 15),
-                               static_cast<float>(height / 10)};
-    if (!aimZone.contains(engine::Vec2(screenPosition.x, screenPosition.y))) return;
     const float left = screenPosition.x - static_cast<float>(healthBarLeft / 2);
     const float top = static_cast<float>(height) - screenPosition.y - static_cast<float>(barTop);
     if (bg) engine::Gui::drawTexture({left, top, float(kBarWidth), float(kBarHeight)}, *bg);

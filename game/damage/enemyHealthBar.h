@@ -1,7 +1,8 @@
 #pragma once
 // A small health bar over an enemy, drawn in the GUI pass while the player aims at it: the enemy must be
 // in the small zone around the screen centre, within 400 units of the camera, in front of it, and with
-// nothing between the two. Paused games show no bars.
+// nothing between the two. Paused games show no bars. The frame step decides all of it; the GUI pass
+// only draws.
 #include <memory>
 
 #include "engine/core/Component.h"
@@ -36,7 +37,7 @@ class enemyHealthBar : public engine::Component {
     void update() override;
     void onGUI() override;
 
-    // What the last frame step decided, and where.
+    // What the last frame step decided (whether the GUI pass draws the bar), and where.
     bool shown() const { return flag; }
     float currentHealth() const { return health; }
     float maximumHealth() const { return maxHealth; }
@@ -44,6 +45,8 @@ class enemyHealthBar : public engine::Component {
 
   private:
     friend class DamageManager;  // sets both health values at its creation step
+
+    bool inAimZone() const;  // screenPosition against the zone of the screen size seen at creation
 
     float health = 100, maxHealth = 100;
     int healthBarLeft = 30;

@@ -98,6 +98,38 @@ TEST_F(CoreTest, RefsReadAsMissingOnceTheTargetIsRemovedAtTheEndOfTheFrame) {
     EXPECT_EQ(engine.scene().find("A"), nullptr);
 }
 
+TEST_F(CoreTest, RemovalsFreeOnlyWhatWasRemovedAndDropItsMovedTransforms) {
+    engine::Scene& s = engine.scene();
+    auto& a = s.create("A");
+    auto& b = s.create("B");
+    auto& bChild = s.create("BChild", &b);
+    auto& c = s.create("C");
+    probe(a, "a1");
+    Probe* a2 = probe(a, "a2");
+    probe(b, "b");
+    probe(c, "c");
+    for (engine::SceneObject* o : {&a, &b, &bChild, &c}) o->transform().watch(true);
+    engine.frame(0);  // no physics step takes the moved list
+    std::vector<engine::Transform*> moved;
+    s.takeMovedTransforms(moved);
+    for (engine::Transform* t : moved) {
+        t->queued_ = false;
+        t->settle();
+    }
+    // Moves queue the watched transforms; the removed ones must leave the list before they are freed.
+    for (engine::SceneObject* o : {&a, &b, &bChild, &c}) o->transform().setLocalPosition({1, 2, 3});
+    s.destroy(a2);
+    s.destroy(&b);
+    engine.frame(0);  // no physics step takes the moved list
+    s.takeMovedTransforms(moved);
+    EXPECT_EQ(moved, (std::vector<engine::Transform*>{&a.transform(), &c.transform()}));
+    ASSERT_EQ(a.components().size(), 1u);
+    EXPECT_EQ(static_cast<Probe*>(a.components()[0].get())->label, "a1");
+    EXPECT_EQ(c.components().size(), 1u);
+    EXPECT_EQ(s.roots(), (std::vector<engine::SceneObject*>{&a, &c}));
+    EXPECT_EQ(s.find("BChild", true), nullptr);
+}
+
 TEST_F(CoreTest, ScheduledRemovalUsesScaledTimeAndTheFirstToFallDueWins) {
     auto& s = engine.scene();
     auto& longFirst = s.create("A");

@@ -20,6 +20,7 @@
 #include "engine/render/Screenshot.h"
 #include "engine/render/Sky.h"
 #include "engine/render/Terrain.h"
+#include "engine/render/Texture.h"
 #include "engine/render/Water.h"
 #include "engine/render/Window.h"
 
@@ -243,6 +244,24 @@ TEST_F(Offscreen, ParticlesAndTheGuiPassDraw) {
     EXPECT_GE(renderer.stats().particles, 3);
     EXPECT_NE(&Draw2D::current(), static_cast<Draw2D*>(&renderer.draw2D()))
         << "the GUI pass hands Draw2D back";
+}
+
+TEST_F(Offscreen, CoverageTexturesDrawAsTheTintWithTheirAlpha) {
+    // How text is drawn: one byte per pixel, full on the left, none on the right.
+    Texture cover("test coverage", 2, 1, {255, 0}, PixelFormat::Alpha8);
+    cover.filterNearest = true;
+    camera({0, 0, -10}, {0, 0, 0});
+    frames(1);
+    renderer.beginGui();
+    Draw2D::current().rect(Rect{0, 0, 40, 10}, Vec4(0, 0, 1, 1));
+    Draw2D::current().image(cover, Rect{0, 0, 40, 10}, Vec4(1, 0, 0, 1));
+    renderer.endGui();
+    pixels = renderer.readPixels();
+    const Rgb covered = at(5, 5), bare = at(35, 5);
+    EXPECT_EQ(covered.r, 255);
+    EXPECT_LT(covered.b, 10);
+    EXPECT_LT(bare.r, 10);
+    EXPECT_EQ(bare.b, 255);
 }
 
 TEST_F(Offscreen, EveryModelDrawsSomething) {

@@ -128,7 +128,7 @@ TEST_F(EnemyHealthBarTest, DrawnOnlyInsideTheAimZone) {
     for (const Case& c : cases) {
         auto& bar = enemy(atPixel(c.x, c.y));
         const auto& images = settle();
-        ASSERT_TRUE(bar.shown());
+        EXPECT_EQ(bar.shown(), c.drawn) << c.x << ", " << c.y;
         EXPECT_EQ(!images.empty(), c.drawn) << c.x << ", " << c.y;
         scene().destroy(&bar.object());
         frame();
@@ -179,7 +179,7 @@ TEST_F(EnemyHealthBarTest, ScreenSizeIsTheOneSeenAtCreation) {
     frame();
     engine::Screen::set(2560, 1440);  // the enemy now projects to (1280, 720), outside the old zone
     const auto& images = settle();
-    EXPECT_TRUE(bar.shown());
+    EXPECT_FALSE(bar.shown());
     EXPECT_TRUE(images.empty());
 }
 

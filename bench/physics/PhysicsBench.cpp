@@ -2,8 +2,10 @@
 // compound bodies, and a stream of fast projectiles with swept tests. Reports steps per second and how
 // a step's cost grows with the number of projectiles in flight.
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -88,3 +90,74 @@ void Raycasts(benchmark::State& state) {
 BENCHMARK(Raycasts)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// The bare library beside the ground enemies' benchmark: `shots` spheres flying in at 120 units/s from
+// a shell 120 out towards one point (where the hovering helicopter is), each stepped by Bullet and swept
+// with a ray along its step, as our fast-body sweep does; a shot that arrives starts again from the
+// shell. With `pass` the shots' filter keeps them out of each other's pairs. Reports microseconds per
+// shot: how much of the growth with density comes from the library itself.
+void BareBulletConvergingShots(benchmark::State& state) {
+    const int shots = int(state.range(0));
+    const bool pass = state.range(1) != 0;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+    world.setGravity(btVector3(0, 0, 0));
+    world.setForceUpdateAllAabbs(false);
+    btSphereShape sphere(0.3f), target(3);
+    btCollisionObject heli;
+    heli.setCollisionShape(&target);
+    world.addCollisionObject(&heli, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
+    const int shotGroup = 1 << 8;
+    const int shotMask = pass ? btBroadphaseProxy::AllFilter & ~shotGroup : btBroadphaseProxy::AllFilter;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::vector<btVector3> prev(static_cast<std::size_t>(shots));
+    const float golden = 3.14159265f * (3 - std::sqrt(5.0f));
+    auto launch = [&](int i, float phase) {
+        const float down = 0.15f + 0.8f * (float(i % 997) + 0.5f) / 997.0f;
+        const float across = std::sqrt(1 - down * down);
+        const float a = golden * float(i);
+        const btVector3 dir(across * std::cos(a), -down, across * std::sin(a));
+        btRigidBody* b = bodies[std::size_t(i)].get();
+        b->setWorldTransform(btTransform(btQuaternion::getIdentity(), dir * (3 + 117 * phase)));
+        b->setLinearVelocity(-dir * 120);
+    };
+    for (int i = 0; i < shots; ++i) {
+        btRigidBody::btRigidBodyConstructionInfo info(0.1f, nullptr, &sphere, btVector3(0, 0, 0));
+        bodies.push_back(std::make_unique<btRigidBody>(info));
+        bodies.back()->setAngularFactor(0);
+        bodies.back()->forceActivationState(DISABLE_DEACTIVATION);
+        launch(i, float((i * 7919) % 1000) / 1000.0f);  // spread along their way in
+        world.addRigidBody(bodies.back().get(), shotGroup, shotMask);
+    }
+    struct All : btCollisionWorld::RayResultCallback {
+        const btCollisionObject* self = nullptr;
+        bool needsCollision(btBroadphaseProxy* p) const override { return p->m_clientObject != self; }
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult&, bool) override { return 1; }
+    };
+    for (auto _ : state) {
+        for (int i = 0; i < shots; ++i)
+            prev[std::size_t(i)] = bodies[std::size_t(i)]->getWorldTransform().getOrigin();
+        world.stepSimulation(1.0f / 60, 0, 1.0f / 60);
+        for (int i = 0; i < shots; ++i) {
+            btRigidBody* b = bodies[std::size_t(i)].get();
+            All cb;
+            cb.self = b;
+            world.rayTest(prev[std::size_t(i)], b->getWorldTransform().getOrigin(), cb);
+            if (b->getWorldTransform().getOrigin().length() < 3.3f) {
+                launch(i, 1);
+                world.updateSingleAabb(b);
+            }
+        }
+    }
+    for (auto& b : bodies) world.removeRigidBody(b.get());
+    state.counters["us/shot"] = benchmark::Counter(double(state.iterations()) * double(shots),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BareBulletConvergingShots)
+    ->ArgNames({"shots", "pass"})
+    ->ArgsProduct({{300, 3000}, {0, 1}})
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);

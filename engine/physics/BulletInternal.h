@@ -57,6 +57,10 @@ struct Collider::Impl {
     Quat lastRot{1, 0, 0, 0};
     bool built = false;
     std::uint64_t seq = 0;  // when it joined the world (events go out in this order)
+    // Colliders it must never touch (each lists this one back), and those it touched or overlapped in
+    // the last step (so that leaving drops only its own pairs).
+    std::vector<Collider*> ignoredWith;
+    std::vector<Collider*> touching;
 };
 
 struct RigidBody::Impl {
@@ -71,12 +75,14 @@ struct RigidBody::Impl {
     float mass = -1;
     bool useGravity = true, kinematic = false, freezeRotation = false, inWorld = false;
     bool shapeDirty = true;
+    std::uint64_t seq = 0;  // when it joined the world
 };
 
 // Colliders in the order they joined the world, so that whatever is done to each of them (and so
 // Bullet's own order of objects and compound children) does not depend on where they sit in memory.
 struct JoinOrder {
     bool operator()(const Collider* a, const Collider* b) const;
+    bool operator()(const RigidBody* a, const RigidBody* b) const;
 };
 
 struct PhysicsWorld::Impl {
@@ -87,11 +93,10 @@ struct PhysicsWorld::Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     std::unique_ptr<btOverlapFilterCallback> filter;
 
-    std::vector<RigidBody*> bodies;
+    std::set<RigidBody*, JoinOrder> bodies;
     bool bodiesPending = false;  // some body waits for its shape or its place in the world
-    std::vector<Collider*> colliders;
+    std::set<Collider*, JoinOrder> colliders;
     std::set<Collider*, JoinOrder> dirty;
-    std::set<std::pair<Collider*, Collider*>> ignored;  // ordered pairs (smaller pointer first)
 
     struct Contact {
         Vec3 relativeVelocity{0};
@@ -100,18 +105,37 @@ struct PhysicsWorld::Impl {
     std::map<std::pair<Collider*, Collider*>, Contact> contacts;  // this step's touching pairs
     std::set<std::pair<Collider*, Collider*>> triggers;           // (trigger, other)
     std::vector<Transform*> moved;  // scratch: the scene's moved, watched transforms
+    struct RayItem {
+        const btDbvtNode* node;
+        btScalar t;
+    };
+    std::vector<RayItem> rayStack;  // scratch: boxes a nearest-first ray has still to visit
     // The bodies and colliders registered on each watched transform, in the order they came: a moved
     // transform's own physics components, found without looking through all of its object's components.
     std::unordered_map<const Transform*, std::vector<Component*>> onTransform;
-    std::uint64_t nextSeq = 0;
+    std::uint64_t nextSeq = 0, nextBodySeq = 0;
 };
 
 inline bool JoinOrder::operator()(const Collider* a, const Collider* b) const {
     return a->impl()->seq < b->impl()->seq;
 }
+inline bool JoinOrder::operator()(const RigidBody* a, const RigidBody* b) const {
+    return a->impl()->seq < b->impl()->seq;
+}
+
+// Were the two told never to touch?
+inline bool ignoresEachOther(const Collider* a, const Collider* b) {
+    const auto* ai = a->impl();
+    if (!ai || ai->ignoredWith.empty()) return false;
+    for (const Collider* c : ai->ignoredWith)
+        if (c == b) return true;
+    return false;
+}
 
 // The collider a hit on `obj` (child `index` of a compound) belongs to.
 Collider* colliderOf(const btCollisionObject* obj, int index);
+// Unlinks `c` from every collider it ignores (before its impl goes).
+void forgetIgnored(Collider* c);
 // Layer of the object a collider sits on.
 int colliderLayer(const Collider* c);
 

@@ -43,6 +43,7 @@ ENGINE_DEFINE_COMPONENT(HeightFieldCollider, t) {
 
 Collider::~Collider() {
     if (impl_ && impl_->world) impl_->world->removeCollider(this);
+    if (impl_) forgetIgnored(this);
     delete impl_;
 }
 

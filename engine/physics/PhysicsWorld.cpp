@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <unordered_map>
 
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
@@ -71,11 +73,10 @@ struct PairFilter : btOverlapFilterCallback {
         auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
         if (!a || !b) return true;
         if (Physics::layerCollisionIgnored(objectLayer(a), objectLayer(b))) return false;
-        if (world->ignored.empty()) return true;
         bool ignored = false;
         forEachCollider(a, [&](Collider* x) {
-            forEachCollider(b,
-                            [&](Collider* y) { ignored = ignored || world->ignored.count(ordered(x, y)); });
+            if (ignored || !x->impl() || x->impl()->ignoredWith.empty()) return;
+            forEachCollider(b, [&](Collider* y) { ignored = ignored || ignoresEachOther(x, y); });
         });
         return !ignored;
     }
@@ -86,6 +87,8 @@ struct AllRayHits : btCollisionWorld::RayResultCallback {
     btVector3 from, to;
     int layerMask;
     bool includeTriggers;
+    // Objects skipped before any narrow-phase work (a fast body's sweep skips what it can never touch).
+    std::function<bool(const btCollisionObject*)> skip;
     std::map<Collider*, RaycastHit> hits;
     AllRayHits(const btVector3& f, const btVector3& t, int mask, bool triggers)
         : from(f), to(t), layerMask(mask), includeTriggers(triggers) {
@@ -94,7 +97,8 @@ struct AllRayHits : btCollisionWorld::RayResultCallback {
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (!includeTriggers && (proxy->m_collisionFilterGroup & kGroupTrigger)) return false;
-        return (proxy->m_collisionFilterGroup & m_collisionFilterMask) != 0;
+        if (!(proxy->m_collisionFilterGroup & m_collisionFilterMask)) return false;
+        return !skip || !skip(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool) override {
         const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -134,7 +138,13 @@ struct NearestRayHit : btCollisionWorld::RayResultCallback {
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (proxy->m_collisionFilterGroup & kGroupTrigger) return false;
-        return (proxy->m_collisionFilterGroup & m_collisionFilterMask) != 0;
+        if (!(proxy->m_collisionFilterGroup & m_collisionFilterMask)) return false;
+        // Masked layers cost no narrow-phase work.
+        bool any = false;
+        forEachCollider(static_cast<const btCollisionObject*>(proxy->m_clientObject), [&](Collider* c) {
+            any = any || (!c->isTrigger && (layerMask & (1 << (colliderLayer(c) & 31))));
+        });
+        return any;
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool) override {
         const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -159,8 +169,9 @@ struct NearestRayHit : btCollisionWorld::RayResultCallback {
 // A ray through the broadphase's two trees, nearer boxes first, skipping every box that starts beyond the
 // nearest hit found so far. (Bullet's own ray test visits every box along the whole ray, so a line of sight
 // across a crowded field costs as much as the field is dense, even when the first box blocks it.)
+template <class Item>
 void rayTestNearestFirst(btDbvtBroadphase& bp, const btVector3& from, const btVector3& to,
-                         btCollisionWorld::RayResultCallback& cb) {
+                         btCollisionWorld::RayResultCallback& cb, std::vector<Item>& stack) {
     const btVector3 d = to - from;
     btVector3 inv;
     for (int k = 0; k < 3; ++k) inv[k] = d[k] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / d[k];
@@ -177,11 +188,6 @@ void rayTestNearestFirst(btDbvtBroadphase& bp, const btVector3& from, const btVe
         }
         return t0;
     };
-    struct Item {
-        const btDbvtNode* node;
-        btScalar t;
-    };
-    thread_local std::vector<Item> stack;
     stack.clear();
     for (const btDbvt& tree : bp.m_sets)
         if (tree.m_root)
@@ -212,6 +218,99 @@ void rayTestNearestFirst(btDbvtBroadphase& bp, const btVector3& from, const btVe
         if (ta < cb.m_closestHitFraction) stack.push_back({a, ta});
     }
 }
+
+// The bodies that moved in a step, by the layers of their colliders, in a grid of their broadphase
+// boxes: a fast body's sweep looks only at movers on layers it can meet, near its path, so a crowd of
+// bodies that pass through each other costs it nothing.
+class MoverGrid {
+  public:
+    void clear() {
+        cells_.clear();
+        big_.clear();
+        movers_.clear();
+        seen_.clear();
+        present_ = 0;
+    }
+    void add(RigidBody* b, const btDbvtVolume& box) {
+        const int index = int(movers_.size());
+        movers_.push_back({b, box});
+        seen_.push_back(0);
+        std::uint32_t layers = 0;
+        for (Collider* c : b->impl()->children) layers |= 1u << (colliderLayer(c) & 31);
+        const Cell lo = cellOf(box.Mins()), hi = cellOf(box.Maxs());
+        for (int layer = 0; layer < 32; ++layer) {
+            if (!(layers >> layer & 1u)) continue;
+            present_ |= 1u << layer;
+            if (hi.x - lo.x > 3 || hi.y - lo.y > 3 || hi.z - lo.z > 3) {
+                big_.push_back({layer, index});
+                continue;
+            }
+            for (int x = lo.x; x <= hi.x; ++x)
+                for (int y = lo.y; y <= hi.y; ++y)
+                    for (int z = lo.z; z <= hi.z; ++z) cells_[key(layer, {x, y, z})].push_back(index);
+        }
+    }
+    // Movers with a collider on one of `layers` whose box meets [mn, mx], in the order they were added.
+    void find(const btVector3& mn, const btVector3& mx, std::uint32_t layers, std::vector<RigidBody*>& out) {
+        ++stamp_;
+        found_.clear();
+        const btDbvtVolume query = btDbvtVolume::FromMM(mn, mx);
+        auto consider = [&](int index) {
+            if (seen_[std::size_t(index)] == stamp_) return;
+            seen_[std::size_t(index)] = stamp_;
+            if (Intersect(movers_[std::size_t(index)].box, query)) found_.push_back(index);
+        };
+        layers &= present_;
+        if (layers) {
+            const Cell lo = cellOf(mn), hi = cellOf(mx);
+            const long span = long(hi.x - lo.x + 1) * (hi.y - lo.y + 1) * (hi.z - lo.z + 1);
+            for (int layer = 0; layer < 32; ++layer) {
+                if (!(layers >> layer & 1u)) continue;
+                if (span > 512) {  // a huge box: every mover of the layer
+                    for (auto& [k, list] : cells_)
+                        if (int(k >> 58) == layer)
+                            for (int i : list) consider(i);
+                } else {
+                    for (int x = lo.x; x <= hi.x; ++x)
+                        for (int y = lo.y; y <= hi.y; ++y)
+                            for (int z = lo.z; z <= hi.z; ++z)
+                                if (auto it = cells_.find(key(layer, {x, y, z})); it != cells_.end())
+                                    for (int i : it->second) consider(i);
+                }
+            }
+            for (auto [layer, i] : big_)
+                if (layers >> layer & 1u) consider(i);
+        }
+        std::sort(found_.begin(), found_.end());
+        for (int i : found_) out.push_back(movers_[std::size_t(i)].body);
+    }
+    void setCell(float size) { cell_ = std::max(size, 1.0f); }
+
+  private:
+    struct Cell {
+        int x, y, z;
+    };
+    struct Mover {
+        RigidBody* body;
+        btDbvtVolume box;
+    };
+    Cell cellOf(const btVector3& p) const {
+        auto c = [&](btScalar v) { return int(std::floor(std::clamp(float(v) / cell_, -1.0e6f, 1.0e6f))); };
+        return {c(p.x()), c(p.y()), c(p.z())};
+    }
+    static std::uint64_t key(int layer, Cell c) {
+        auto part = [](int v) { return std::uint64_t(std::uint32_t(v + (1 << 20)) & 0xFFFFFu); };
+        return std::uint64_t(layer) << 58 | part(c.x) << 40 | part(c.y) << 20 | part(c.z);
+    }
+    float cell_ = 8;
+    std::uint32_t present_ = 0;
+    std::unordered_map<std::uint64_t, std::vector<int>> cells_;
+    std::vector<std::pair<int, int>> big_;  // (layer, mover) for boxes over many cells
+    std::vector<Mover> movers_;
+    std::vector<std::uint32_t> seen_;
+    std::vector<int> found_;
+    std::uint32_t stamp_ = 0;
+};
 
 struct ContactCollector : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* self;
@@ -352,8 +451,8 @@ PhysicsWorld::~PhysicsWorld() {
     auto& live = liveWorlds();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
     // Components still registered let go of their Bullet objects before the world goes.
-    for (Collider* c : std::vector<Collider*>(impl_->colliders)) removeCollider(c);
-    for (RigidBody* b : std::vector<RigidBody*>(impl_->bodies)) removeBody(b);
+    while (!impl_->colliders.empty()) removeCollider(*impl_->colliders.begin());
+    while (!impl_->bodies.empty()) removeBody(*impl_->bodies.begin());
 }
 
 PhysicsWorld* PhysicsWorld::current() {
@@ -373,17 +472,53 @@ void forget(PhysicsWorld::Impl& I, const Transform& t, Component* c) {
     v.erase(std::remove(v.begin(), v.end(), c), v.end());
     if (v.empty()) I.onTransform.erase(it);
 }
+
+void eraseOne(std::vector<Collider*>& v, Collider* c) {
+    auto it = std::find(v.begin(), v.end(), c);
+    if (it != v.end()) {
+        *it = v.back();
+        v.pop_back();
+    }
+}
+// Drops the contacts (and the trigger overlaps, when asked) that `c` was part of in the last step.
+void dropTouching(PhysicsWorld::Impl& I, Collider* c, bool triggersToo) {
+    auto& mine = c->impl()->touching;
+    std::vector<Collider*> kept;
+    for (Collider* o : mine) {
+        I.contacts.erase(ordered(c, o));
+        bool overlap = I.triggers.count({c, o}) || I.triggers.count({o, c});
+        if (triggersToo && overlap) {
+            I.triggers.erase({c, o});
+            I.triggers.erase({o, c});
+            overlap = false;
+        }
+        if (overlap)
+            kept.push_back(o);  // still listed as an overlap: keep the link both ways
+        else if (o->impl())
+            eraseOne(o->impl()->touching, c);
+    }
+    mine = std::move(kept);
+}
+
 }  // namespace
+
+// `c` ignores nobody any more, and nobody it.
+void forgetIgnored(Collider* c) {
+    for (Collider* o : c->impl()->ignoredWith)
+        if (o != c && o->impl()) eraseOne(o->impl()->ignoredWith, c);
+    c->impl()->ignoredWith.clear();
+}
 
 void PhysicsWorld::addBody(RigidBody* b) {
     auto& I = *impl_;
-    if (std::find(I.bodies.begin(), I.bodies.end(), b) != I.bodies.end()) return;
-    I.bodies.push_back(b);
-    b->transform().watch(true);
-    I.onTransform[&b->transform()].push_back(b);
+    if (b->impl_ && b->impl_->world == this) return;
     auto* bi = new RigidBody::Impl;
     b->impl_ = bi;
     bi->world = this;
+    bi->seq = ++I.nextBodySeq;
+    I.bodies.insert(b);
+    b->transform().watch(true);
+    I.onTransform[&b->transform()].push_back(b);
     bi->compound = std::make_unique<btCompoundShape>();
     btRigidBody::btRigidBodyConstructionInfo info(b->mass, nullptr, bi->compound.get());
     bi->rb = std::make_unique<btRigidBody>(info);
@@ -405,28 +540,24 @@ void PhysicsWorld::addBody(RigidBody* b) {
 
 void PhysicsWorld::removeBody(RigidBody* b) {
     auto& I = *impl_;
-    auto it = std::find(I.bodies.begin(), I.bodies.end(), b);
-    if (it == I.bodies.end()) return;
-    I.bodies.erase(it);
+    RigidBody::Impl* bi = b->impl_;
+    if (!bi || bi->world != this) return;
+    I.bodies.erase(b);
     b->transform().watch(false);
     forget(I, b->transform(), b);
-    RigidBody::Impl* bi = b->impl_;
-    if (bi) {
+    {
         b->pendingVelocity_ = fromBt(bi->rb->getLinearVelocity());
         b->pendingAngular_ = fromBt(bi->rb->getAngularVelocity());
         if (bi->inWorld) I.world.removeRigidBody(bi->rb.get());
+        // Its children's contacts go (they are static from now on, or join a body further up).
+        for (Collider* c : bi->children)
+            if (c->impl()) dropTouching(I, c, /*triggersToo=*/false);
         for (Collider* c : bi->children) {
             if (c->impl()) {
                 c->impl()->body = nullptr;
                 c->impl()->childIndex = -1;
-                I.dirty.insert(c);  // becomes static (or joins a body further up)
+                I.dirty.insert(c);
             }
-        }
-        for (auto p = I.contacts.begin(); p != I.contacts.end();) {
-            if (bodyOf(p->first.first) == b || bodyOf(p->first.second) == b)
-                p = I.contacts.erase(p);
-            else
-                ++p;
         }
         delete bi;
         b->impl_ = nullptr;
@@ -435,13 +566,13 @@ void PhysicsWorld::removeBody(RigidBody* b) {
 
 void PhysicsWorld::addCollider(Collider* c) {
     auto& I = *impl_;
-    if (std::find(I.colliders.begin(), I.colliders.end(), c) != I.colliders.end()) return;
-    I.colliders.push_back(c);
-    c->transform().watch(true);
-    I.onTransform[&c->transform()].push_back(c);
-    if (!c->impl_) c->impl_ = new Collider::Impl;
+    if (c->impl_ && c->impl_->world == this) return;
+    if (!c->impl_) c->impl_ = new Collider::Impl;  // it may already know whom it ignores
     c->impl_->seq = ++I.nextSeq;
     c->impl_->world = this;
+    I.colliders.insert(c);
+    c->transform().watch(true);
+    I.onTransform[&c->transform()].push_back(c);
     I.dirty.insert(c);
 }
 
@@ -467,49 +598,40 @@ void dropOwnObject(PhysicsWorld::Impl& I, Collider* c) {
 
 void PhysicsWorld::removeCollider(Collider* c) {
     auto& I = *impl_;
-    auto it = std::find(I.colliders.begin(), I.colliders.end(), c);
-    if (it == I.colliders.end()) return;
-    I.colliders.erase(it);
+    if (!c->impl_ || c->impl_->world != this) return;
+    // Sets ordered by joining read the collider's impl: out of them before it goes.
+    I.dirty.erase(c);
+    I.colliders.erase(c);
     c->transform().watch(false);
     forget(I, c->transform(), c);
-    I.dirty.erase(c);
-    if (c->impl_) {
-        dropFromBody(c);
-        dropOwnObject(I, c);
-        delete c->impl_;
-        c->impl_ = nullptr;
-    }
-    for (auto p = I.contacts.begin(); p != I.contacts.end();) {
-        if (p->first.first == c || p->first.second == c)
-            p = I.contacts.erase(p);
-        else
-            ++p;
-    }
-    for (auto p = I.triggers.begin(); p != I.triggers.end();) {
-        if (p->first == c || p->second == c)
-            p = I.triggers.erase(p);
-        else
-            ++p;
-    }
-    for (auto p = I.ignored.begin(); p != I.ignored.end();) {
-        if (p->first == c || p->second == c)
-            p = I.ignored.erase(p);
-        else
-            ++p;
-    }
+    dropTouching(I, c, /*triggersToo=*/true);
+    forgetIgnored(c);
+    dropFromBody(c);
+    dropOwnObject(I, c);
+    delete c->impl_;
+    c->impl_ = nullptr;
 }
 
 void PhysicsWorld::colliderChanged(Collider* c) {
-    if (std::find(impl_->colliders.begin(), impl_->colliders.end(), c) != impl_->colliders.end())
-        impl_->dirty.insert(c);
+    if (c->impl_ && c->impl_->world == this) impl_->dirty.insert(c);
 }
 
 void PhysicsWorld::ignoreCollision(Collider* a, Collider* b, bool ignore) {
     auto& I = *impl_;
-    if (ignore)
-        I.ignored.insert(ordered(a, b));
-    else
-        I.ignored.erase(ordered(a, b));
+    if (!a || !b) return;
+    // A collider not in the world yet keeps the pair until it joins (its impl waits for it).
+    if (!a->impl_) a->impl_ = new Collider::Impl;
+    if (!b->impl_) b->impl_ = new Collider::Impl;
+    auto& aw = a->impl_->ignoredWith;
+    auto& bw = b->impl_->ignoredWith;
+    const bool known = ignoresEachOther(a, b);
+    if (ignore && !known) {
+        aw.push_back(b);
+        if (a != b) bw.push_back(a);
+    } else if (!ignore && known) {
+        aw.erase(std::find(aw.begin(), aw.end(), b));
+        if (a != b) bw.erase(std::find(bw.begin(), bw.end(), a));
+    }
     // Existing pairs of the two are re-filtered.
     auto objectOf = [&](Collider* c) -> btCollisionObject* {
         if (c->impl() && c->impl()->object) return c->impl()->object.get();
@@ -530,7 +652,10 @@ void PhysicsWorld::ignoreCollision(Collider* a, Collider* b, bool ignore) {
         I.world.getPairCache()->findPair(oa->getBroadphaseHandle(), ob->getBroadphaseHandle()))
         I.world.getPairCache()->removeOverlappingPair(oa->getBroadphaseHandle(), ob->getBroadphaseHandle(),
                                                       &I.dispatcher);
-    if (ignore) I.contacts.erase(ordered(a, b));
+    if (ignore && I.contacts.erase(ordered(a, b))) {
+        eraseOne(a->impl_->touching, b);
+        eraseOne(b->impl_->touching, a);
+    }
 }
 
 // --- building shapes --------------------------------------------------------------------------------
@@ -762,6 +887,8 @@ void PhysicsWorld::step(float dt) {
         if (!b->isKinematic && b->impl()->inWorld)
             maxMove = std::max(maxMove, glm::length(fromBt(b->impl()->rb->getWorldTransform().getOrigin()) -
                                                     b->impl()->prevPos));
+    MoverGrid movingBodies;
+    bool gridBuilt = false;
     for (RigidBody* b : I.bodies) {
         auto* bi = b->impl();
         if (!b->continuousCollision || b->isKinematic || bi->children.empty()) continue;
@@ -770,12 +897,21 @@ void PhysicsWorld::step(float dt) {
         const float len = glm::length(d);
         if (len < 1e-4f) continue;
         Collider* self = bi->children.front();
-        AllRayHits hits(toBt(from), toBt(to), kAllLayers, true);
-        I.world.rayTest(hits.from, hits.to, hits);
+        const int ownLayer = b->object().layer();
         auto reachable = [&](Collider* c) {
-            return bodyOf(c) != b && !I.ignored.count(ordered(c, self)) &&
-                   !Physics::layerCollisionIgnored(c->object().layer(), b->object().layer());
+            return bodyOf(c) != b && !ignoresEachOther(c, self) &&
+                   !Physics::layerCollisionIgnored(c->object().layer(), ownLayer);
         };
+        // Whatever holds nothing this body can meet costs no narrow-phase work.
+        auto unreachable = [&](const btCollisionObject* o) {
+            if (!o || o == bi->rb.get()) return true;
+            bool any = false;
+            forEachCollider(o, [&](Collider* c) { any = any || reachable(c); });
+            return !any;
+        };
+        AllRayHits hits(toBt(from), toBt(to), kAllLayers, true);
+        hits.skip = unreachable;
+        I.world.rayTest(hits.from, hits.to, hits);
         // Another body that moved this step is not where it ended all along: the path is tested against
         // it in its own motion (from a start shifted by its move), so a body close behind another in the
         // same lane does not hit where the other one got to.
@@ -791,26 +927,33 @@ void PhysicsWorld::step(float dt) {
         // grown by the longest move of this step.
         std::vector<RigidBody*> movers;
         if (maxMove > 1e-4f) {
+            if (!gridBuilt) {
+                gridBuilt = true;
+                movingBodies.setCell(4 * maxMove + 2);
+                for (RigidBody* o : I.bodies) {
+                    auto* oi = o->impl();
+                    if (o->isKinematic || !oi->inWorld || oi->children.empty()) continue;
+                    auto* proxy = static_cast<btDbvtProxy*>(oi->rb->getBroadphaseHandle());
+                    if (proxy && proxy->leaf && glm::length(displacement(o)) > 1e-4f)
+                        movingBodies.add(o, proxy->leaf->volume);
+                }
+            }
             btVector3 mn, mx;
             bi->rb->getAabb(mn, mx);
             mn.setMin(mn - toBt(d));
             mx.setMax(mx - toBt(d));
             const btVector3 grow(maxMove, maxMove, maxMove);
-            struct Near : btBroadphaseAabbCallback {
-                std::vector<RigidBody*>* out;
-                const btCollisionObject* self;
-                bool process(const btBroadphaseProxy* p) override {
-                    auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
-                    if (o && o != self && static_cast<OwnerKind>(o->getUserIndex()) == OwnerKind::Body)
-                        out->push_back(static_cast<RigidBody*>(o->getUserPointer()));
-                    return true;
-                }
-            } nearby;
-            nearby.out = &movers;
-            nearby.self = bi->rb.get();
-            I.broadphase.aabbTest(mn - grow, mx + grow, nearby);
+            std::uint32_t layers = 0;
+            for (int layer = 0; layer < 32; ++layer)
+                if (!Physics::layerCollisionIgnored(layer, ownLayer)) layers |= 1u << layer;
+            movingBodies.find(mn - grow, mx + grow, layers, movers);
+            // Only those still moving (one stopped earlier in this sweep no longer is) that hold
+            // something this one can meet.
             movers.erase(std::remove_if(movers.begin(), movers.end(),
-                                        [&](RigidBody* o) { return glm::length(displacement(o)) <= 1e-4f; }),
+                                        [&](RigidBody* o) {
+                                            return glm::length(displacement(o)) <= 1e-4f ||
+                                                   unreachable(o->impl()->rb.get());
+                                        }),
                          movers.end());
         }
         for (RigidBody* other : movers) {
@@ -932,8 +1075,18 @@ void PhysicsWorld::step(float dt) {
         if (seqOf(x.a) != seqOf(y.a)) return seqOf(x.a) < seqOf(y.a);
         return seqOf(x.b) < seqOf(y.b);
     });
+    // Who touches whom, kept on each collider so that one leaving drops only its own pairs.
+    for (auto& [key, c] : I.contacts)
+        key.first->impl()->touching.clear(), key.second->impl()->touching.clear();
+    for (auto& key : I.triggers) key.first->impl()->touching.clear(), key.second->impl()->touching.clear();
     I.contacts = std::move(now);
     I.triggers = std::move(overlaps);
+    auto link = [](Collider* a, Collider* b) {
+        a->impl()->touching.push_back(b);
+        b->impl()->touching.push_back(a);
+    };
+    for (auto& [key, c] : I.contacts) link(key.first, key.second);
+    for (auto& key : I.triggers) link(key.first, key.second);
 
     for (Event& e : events) {
         Collider* a = e.a.get();
@@ -1015,7 +1168,7 @@ bool PhysicsWorld::nearest(const Vec3& origin, const Vec3& direction, float maxD
     const float reach = std::isfinite(maxDistance) ? maxDistance : 1e6f;
     const Vec3 dir = direction / dl;
     NearestRayHit cb(toBt(origin), toBt(origin + dir * reach), mask, any);
-    rayTestNearestFirst(impl_->broadphase, cb.from, cb.to, cb);
+    rayTestNearestFirst(impl_->broadphase, cb.from, cb.to, cb, impl_->rayStack);
     if (!cb.hit.collider) return false;
     if (out) *out = cb.hit;
     return true;

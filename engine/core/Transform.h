@@ -63,15 +63,15 @@ class Transform {
     // joins its scene's list of moved, watched transforms (see Scene::takeMovedTransforms).
     void watch(bool on);
     bool watched() const { return watchers_ > 0; }
-    // Whoever takes the scene's moved list clears this and settles the transform (brings its cached
-    // world pose up to date) before reading it, so that its next move queues it again.
-    bool queued_ = false;
     void settle() const { refresh(); }
     // Parent changed: the cached world pose of this subtree is stale.
     void parentChanged() { markDirty(); }
     // The parent is about to change (leaving: -1) or just changed (joining: +1): the watched transforms
     // of this subtree leave or join the counts kept above it.
     void countWatchedAbove(int sign);
+    // Whoever takes the scene's moved list clears this and settles the transform (brings its cached
+    // world pose up to date) before reading it, so that its next move queues it again.
+    bool queued_ = false;
 
   private:
     friend class Scene;  // keeps parent_ as objects are attached and detached
@@ -79,25 +79,28 @@ class Transform {
     void markDirty();
     void queueWatched();
     void refresh() const;
-    SceneObject& owner_;
-    Transform* parent_ = nullptr;  // the parent object's transform
-    Vec3 localPosition_{0};
-    Quat localRotation_{1, 0, 0, 0};
-    Vec3 localScale_{1};
-    std::uint64_t version_ = 0;
-    int watchers_ = 0;
-    int watchedBelow_ = 0;  // watched transforms strictly below this one, which its moves must queue
+    // What a read of the world pose touches comes first, so that it stays within few cache lines: the
+    // state of the cached pose, the parent, then the pose itself.
+    //
     // World pose, recomputed on first read after this transform or one above it changed. A move marks
     // only the moved transform; a child finds out on its read, when the generation of its parent's pose
     // differs from the one it was computed from. A dirty transform's whole subtree is stale and its
     // watched transforms queued, so marking stops at a dirty transform.
     mutable bool dirty_ = true;
+    mutable bool inverseValid_ = false;
     mutable std::uint32_t generation_ = 0;        // bumped each time the world pose is recomputed
     mutable std::uint32_t parentGeneration_ = 0;  // the parent's generation this pose was computed from
-    mutable bool inverseValid_ = false;
+    int watchers_ = 0;
+    Transform* parent_ = nullptr;  // the parent object's transform
     mutable Mat4 world_{1};
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Vec3 worldScale_{1};
+    Vec3 localPosition_{0};
+    Quat localRotation_{1, 0, 0, 0};
+    Vec3 localScale_{1};
+    int watchedBelow_ = 0;  // watched transforms strictly below this one, which its moves must queue
+    SceneObject& owner_;
+    std::uint64_t version_ = 0;
     mutable Mat4 inverse_{1};
 };
 

@@ -86,7 +86,15 @@ struct JoinOrder {
 };
 
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration config;
+    // Bullet's default pools hold 4,096 manifolds and algorithms up front (4.4 MB a world, and every scene
+    // has one); past a pool it takes from the heap, so small pools change nothing but the memory.
+    static btDefaultCollisionConstructionInfo poolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 256;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+        return info;
+    }
+    btDefaultCollisionConfiguration config{poolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -61,11 +61,12 @@ void enemyHealthBar::update() {
         return;
     }
     const engine::Vec3 camPos = myCam->transform().position();
-    if (engine::math::distance(myTransform->position(), camPos) > kMaxDistance) {
+    const engine::Vec3 here = myTransform->position();
+    if (engine::math::distance(here, camPos) > kMaxDistance) {
         flag = false;
         return;
     }
-    worldPosition = myTransform->position();
+    worldPosition = here;
     const engine::Transform& view = myCamera->transform();
     if (glm::dot(view.forward(), worldPosition - view.position()) < kMinAhead) {
         flag = false;

@@ -211,13 +211,6 @@ void WeaponLauncher::Shoot() {
     }
 }
 
-bool WeaponLauncher::inLockCone(const SceneObject& o, float minCosine) const {
-    const Vec3 d = o.transform().position() - transform().position();
-    const float len = glm::length(d);
-    if (len <= 0) return false;
-    return glm::dot(transform().forward(), d) / len >= minCosine;
-}
-
 void WeaponLauncher::update() {
     const float dt = Time::deltaTime();
     const float now = Time::time();
@@ -230,10 +223,11 @@ void WeaponLauncher::update() {
 
     const Vec3 pos = transform().position();
     const Vec3 fwd = transform().forward();
-    auto cosineTo = [&](const SceneObject& o) {
-        const Vec3 d = o.transform().position() - pos;
-        const float len = glm::length(d);
-        return len > 0 ? glm::dot(fwd, d) / len : 1.0f;
+    // Distance and cosine to a target, from one read of its position.
+    auto cosineAt = [&](const Vec3& at, float& distance) {
+        const Vec3 d = at - pos;
+        distance = glm::length(d);
+        return distance > 0 ? glm::dot(fwd, d) / distance : 1.0f;
     };
 
     // Lock on to the nearest object in the cone and in range, once the lock delay has passed. A later
@@ -243,8 +237,8 @@ void WeaponLauncher::update() {
             float best = kFarAway;
             for (SceneObject* o : scene().objectsWithTag(tag)) {
                 if (!o->activeInHierarchy()) continue;
-                const float d = engine::math::distance(o->transform().position(), pos);
-                const float c = cosineTo(*o);
+                float d = 0;
+                const float c = cosineAt(o->transform().position(), d);
                 if (c >= AimDirection && d < best && d < DistanceLock && now > timetolockcount + TimeToLock) {
                     Target = o;
                     best = d;
@@ -255,8 +249,9 @@ void WeaponLauncher::update() {
 
     // Lose the lock when the target leaves the range or the cone.
     if (Target) {
-        const float d = engine::math::distance(Target->transform().position(), pos);
-        if (d > DistanceLock || cosineTo(*Target) <= AimDirection) {
+        float d = 0;
+        const float c = cosineAt(Target->transform().position(), d);
+        if (d > DistanceLock || c <= AimDirection) {
             timetolockcount = now;
             Target.reset();
         }
@@ -294,11 +289,17 @@ void WeaponLauncher::drawMarker(const SceneObject& target, const std::string& te
 void WeaponLauncher::onGUI() {
     if (!Seeker) return;
     if (Target) drawMarker(*Target, TargetLockedTexture);
+    // Every target in range and in a cone a little wider than the lock's gets a marker; the launcher's own
+    // pose is read once, each target's position once.
+    const Vec3 here = transform().position();
+    const Vec3 fwd = transform().forward();
     for (const auto& tag : TargetTag) {
         for (SceneObject* o : scene().objectsWithTag(tag)) {
             if (!o->activeInHierarchy()) continue;
-            const float d = engine::math::distance(o->transform().position(), transform().position());
-            if (inLockCone(*o, AimDirection - 0.1f) && d < DistanceLock) drawMarker(*o, TargetLockOnTexture);
+            const Vec3 d = o->transform().position() - here;
+            const float len = glm::length(d);
+            if (len > 0 && len < DistanceLock && glm::dot(fwd, d) / len >= AimDirection - 0.1f)
+                drawMarker(*o, TargetLockOnTexture);
         }
     }
 }

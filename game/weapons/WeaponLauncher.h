@@ -75,7 +75,6 @@ class WeaponLauncher : public WeaponBase {
     engine::SceneObject* spawn(const std::string& templ, const engine::Vec3& pos, const engine::Quat& rot);
     void spendMissionAmmo(int slot);
     void drawMarker(const engine::SceneObject& target, const std::string& textureName) const;
-    bool inLockCone(const engine::SceneObject& o, float minCosine) const;
 
     float nextFireTime = 0;
     float timetolockcount = 0;

@@ -7,6 +7,7 @@
 namespace engine {
 
 class SceneObject;
+struct PhysicsLink;
 
 class Transform {
   public:
@@ -72,6 +73,10 @@ class Transform {
     // Whoever takes the scene's moved list clears this and settles the transform (brings its cached
     // world pose up to date) before reading it, so that its next move queues it again.
     bool queued_ = false;
+    // The physics world's record of the bodies and colliders on this transform (null: none), so that a
+    // moved transform finds them without a lookup.
+    PhysicsLink* physicsLink() const { return physicsLink_; }
+    void setPhysicsLink(PhysicsLink* link) { physicsLink_ = link; }
 
   private:
     friend class Scene;  // keeps parent_ as objects are attached and detached
@@ -91,6 +96,7 @@ class Transform {
     mutable std::uint32_t generation_ = 0;        // bumped each time the world pose is recomputed
     mutable std::uint32_t parentGeneration_ = 0;  // the parent's generation this pose was computed from
     int watchers_ = 0;
+    PhysicsLink* physicsLink_ = nullptr;
     Transform* parent_ = nullptr;  // the parent object's transform
     mutable Mat4 world_{1};
     mutable Quat worldRotation_{1, 0, 0, 0};

@@ -7,7 +7,6 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -56,7 +55,10 @@ struct Collider::Impl {
     Vec3 lastPos{NAN}, lastScale{NAN};
     Quat lastRot{1, 0, 0, 0};
     bool built = false;
-    std::uint64_t seq = 0;  // when it joined the world (events go out in this order)
+    std::uint64_t seq = 0;   // when it joined the world (events go out in this order)
+    std::uint32_t slot = 0;  // its place in the world's list of colliders
+    // Its transform's moves are heard: not while it is part of a body's shape, which moves with the body.
+    bool watching = false;
     // Colliders it must never touch (each lists this one back), and those it touched or overlapped in
     // the last step (so that leaving drops only its own pairs).
     std::vector<Collider*> ignoredWith;
@@ -75,7 +77,8 @@ struct RigidBody::Impl {
     float mass = -1;
     bool useGravity = true, kinematic = false, freezeRotation = false, inWorld = false;
     bool shapeDirty = true;
-    std::uint64_t seq = 0;  // when it joined the world
+    std::uint64_t seq = 0;   // when it joined the world
+    std::uint32_t slot = 0;  // its place in the world's list of bodies
 };
 
 // Colliders in the order they joined the world, so that whatever is done to each of them (and so
@@ -83,6 +86,84 @@ struct RigidBody::Impl {
 struct JoinOrder {
     bool operator()(const Collider* a, const Collider* b) const;
     bool operator()(const RigidBody* a, const RigidBody* b) const;
+};
+
+// Bodies or colliders in the order they joined the world, in one array, so that the loops over them every
+// step read it straight through. One that leaves leaves a hole (found through the slot its impl keeps, and
+// skipped by the loops); the holes are squeezed out once they are half of the array. Joining during a loop
+// is seen by that loop; nothing may leave during one.
+template <class T>
+class JoinList {
+  public:
+    struct End {};
+    class Iterator {
+      public:
+        Iterator(const std::vector<T*>& items, std::size_t i) : items_(&items), i_(i) { skip(); }
+        T* operator*() const { return (*items_)[i_]; }
+        Iterator& operator++() {
+            ++i_;
+            skip();
+            return *this;
+        }
+        bool operator==(End) const { return i_ >= items_->size(); }
+
+      private:
+        void skip() {
+            while (i_ < items_->size() && !(*items_)[i_]) ++i_;
+        }
+        const std::vector<T*>* items_;
+        std::size_t i_;
+    };
+
+    // `x` has just joined: it goes last.
+    void insert(T* x) {
+        x->impl()->slot = std::uint32_t(items_.size());
+        items_.push_back(x);
+        ++live_;
+    }
+    void erase(T* x) {
+        const std::size_t i = x->impl()->slot;
+        if (i >= items_.size() || items_[i] != x) return;
+        items_[i] = nullptr;
+        --live_;
+        if (live_ == 0) {
+            items_.clear();
+            first_ = 0;
+        } else if (2 * live_ < items_.size()) {
+            std::size_t n = 0;
+            for (T* y : items_)
+                if (y) {
+                    y->impl()->slot = std::uint32_t(n);
+                    items_[n++] = y;
+                }
+            items_.resize(n);
+            first_ = 0;
+        }
+    }
+    bool empty() const { return live_ == 0; }
+    std::size_t size() const { return live_; }
+    Iterator begin() const {
+        while (first_ < items_.size() && !items_[first_]) ++first_;  // none live before it
+        return Iterator(items_, first_);
+    }
+    End end() const { return {}; }
+
+  private:
+    std::vector<T*> items_;
+    std::size_t live_ = 0;
+    mutable std::size_t first_ = 0;
+};
+
+// What a transform carries for its physics world: the bodies and colliders registered on it (with their
+// impls), in the order they came. One of collider and body is set in each entry.
+struct PhysicsLink {
+    struct Entry {
+        Collider* collider = nullptr;
+        Collider::Impl* ci = nullptr;
+        RigidBody* body = nullptr;
+        RigidBody::Impl* bi = nullptr;
+    };
+    std::vector<Entry> entries;
 };
 
 struct PhysicsWorld::Impl {
@@ -101,9 +182,9 @@ struct PhysicsWorld::Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     std::unique_ptr<btOverlapFilterCallback> filter;
 
-    std::set<RigidBody*, JoinOrder> bodies;
+    JoinList<RigidBody> bodies;
     std::set<RigidBody*, JoinOrder> pendingBodies;  // waiting for their shape or their place in the world
-    std::set<Collider*, JoinOrder> colliders;
+    JoinList<Collider> colliders;
     std::set<Collider*, JoinOrder> dirty;
 
     struct Contact {
@@ -118,9 +199,6 @@ struct PhysicsWorld::Impl {
         btScalar t;
     };
     std::vector<RayItem> rayStack;  // scratch: boxes a nearest-first ray has still to visit
-    // The bodies and colliders registered on each watched transform, in the order they came: a moved
-    // transform's own physics components, found without looking through all of its object's components.
-    std::unordered_map<const Transform*, std::vector<Component*>> onTransform;
     std::uint64_t nextSeq = 0, nextBodySeq = 0;
 };
 

@@ -1,9 +1,9 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
-#include <unordered_map>
 
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
@@ -221,15 +221,17 @@ void rayTestNearestFirst(btDbvtBroadphase& bp, const btVector3& from, const btVe
 
 // The bodies that moved in a step, by the layers of their colliders, in a grid of their broadphase
 // boxes: a fast body's sweep looks only at movers on layers it can meet, near its path, so a crowd of
-// bodies that pass through each other costs it nothing.
+// bodies that pass through each other costs it nothing. The grid is one sorted array of (cell, mover)
+// entries, sorted once before the first look, so that filling it allocates nothing per cell.
 class MoverGrid {
   public:
     void clear() {
-        cells_.clear();
+        entries_.clear();
         big_.clear();
         movers_.clear();
         seen_.clear();
         present_ = 0;
+        sorted_ = true;
     }
     void add(RigidBody* b, const btDbvtVolume& box) {
         const int index = int(movers_.size());
@@ -237,21 +239,27 @@ class MoverGrid {
         seen_.push_back(0);
         std::uint32_t layers = 0;
         for (Collider* c : b->impl()->children) layers |= 1u << (colliderLayer(c) & 31);
+        present_ |= layers;
         const Cell lo = cellOf(box.Mins()), hi = cellOf(box.Maxs());
-        for (int layer = 0; layer < 32; ++layer) {
-            if (!(layers >> layer & 1u)) continue;
-            present_ |= 1u << layer;
-            if (hi.x - lo.x > 3 || hi.y - lo.y > 3 || hi.z - lo.z > 3) {
+        const bool big = hi.x - lo.x > 3 || hi.y - lo.y > 3 || hi.z - lo.z > 3;
+        for (; layers; layers &= layers - 1) {
+            const int layer = std::countr_zero(layers);
+            if (big) {
                 big_.push_back({layer, index});
                 continue;
             }
             for (int x = lo.x; x <= hi.x; ++x)
                 for (int y = lo.y; y <= hi.y; ++y)
-                    for (int z = lo.z; z <= hi.z; ++z) cells_[key(layer, {x, y, z})].push_back(index);
+                    for (int z = lo.z; z <= hi.z; ++z) entries_.push_back({key(layer, {x, y, z}), index});
         }
+        sorted_ = false;
     }
     // Movers with a collider on one of `layers` whose box meets [mn, mx], in the order they were added.
     void find(const btVector3& mn, const btVector3& mx, std::uint32_t layers, std::vector<RigidBody*>& out) {
+        if (!sorted_) {
+            std::sort(entries_.begin(), entries_.end());
+            sorted_ = true;
+        }
         ++stamp_;
         found_.clear();
         const btDbvtVolume query = btDbvtVolume::FromMM(mn, mx);
@@ -260,22 +268,26 @@ class MoverGrid {
             seen_[std::size_t(index)] = stamp_;
             if (Intersect(movers_[std::size_t(index)].box, query)) found_.push_back(index);
         };
+        // The entries whose keys lie in [from, to).
+        auto range = [&](std::uint64_t from, std::uint64_t to, auto fn) {
+            auto it = std::lower_bound(entries_.begin(), entries_.end(), Entry{from, 0});
+            for (; it != entries_.end() && it->key < to; ++it) fn(it->mover);
+        };
         layers &= present_;
         if (layers) {
             const Cell lo = cellOf(mn), hi = cellOf(mx);
             const long span = long(hi.x - lo.x + 1) * (hi.y - lo.y + 1) * (hi.z - lo.z + 1);
-            for (int layer = 0; layer < 32; ++layer) {
-                if (!(layers >> layer & 1u)) continue;
+            for (std::uint32_t left = layers; left; left &= left - 1) {
+                const int layer = std::countr_zero(left);
                 if (span > 512) {  // a huge box: every mover of the layer
-                    for (auto& [k, list] : cells_)
-                        if (int(k >> 58) == layer)
-                            for (int i : list) consider(i);
+                    range(std::uint64_t(layer) << 58, std::uint64_t(layer + 1) << 58, consider);
                 } else {
                     for (int x = lo.x; x <= hi.x; ++x)
                         for (int y = lo.y; y <= hi.y; ++y)
-                            for (int z = lo.z; z <= hi.z; ++z)
-                                if (auto it = cells_.find(key(layer, {x, y, z})); it != cells_.end())
-                                    for (int i : it->second) consider(i);
+                            for (int z = lo.z; z <= hi.z; ++z) {
+                                const std::uint64_t k = key(layer, {x, y, z});
+                                range(k, k + 1, consider);
+                            }
                 }
             }
             for (auto [layer, i] : big_)
@@ -294,6 +306,11 @@ class MoverGrid {
         RigidBody* body;
         btDbvtVolume box;
     };
+    struct Entry {
+        std::uint64_t key;
+        int mover;
+        bool operator<(const Entry& o) const { return key != o.key ? key < o.key : mover < o.mover; }
+    };
     Cell cellOf(const btVector3& p) const {
         auto c = [&](btScalar v) { return int(std::floor(std::clamp(float(v) / cell_, -1.0e6f, 1.0e6f))); };
         return {c(p.x()), c(p.y()), c(p.z())};
@@ -304,7 +321,8 @@ class MoverGrid {
     }
     float cell_ = 8;
     std::uint32_t present_ = 0;
-    std::unordered_map<std::uint64_t, std::vector<int>> cells_;
+    bool sorted_ = true;
+    std::vector<Entry> entries_;            // (cell, mover), sorted by cell before a look
     std::vector<std::pair<int, int>> big_;  // (layer, mover) for boxes over many cells
     std::vector<Mover> movers_;
     std::vector<std::uint32_t> seen_;
@@ -465,12 +483,31 @@ PhysicsWorld* PhysicsWorld::current() {
 // --- registration ---------------------------------------------------------------------------------
 
 namespace {
-void forget(PhysicsWorld::Impl& I, const Transform& t, Component* c) {
-    auto it = I.onTransform.find(&t);
-    if (it == I.onTransform.end()) return;
-    auto& v = it->second;
-    v.erase(std::remove(v.begin(), v.end(), c), v.end());
-    if (v.empty()) I.onTransform.erase(it);
+// A body or collider joins (or leaves) the record its transform carries.
+void link(Transform& t, const PhysicsLink::Entry& e) {
+    if (!t.physicsLink()) t.setPhysicsLink(new PhysicsLink);
+    t.physicsLink()->entries.push_back(e);
+}
+void unlink(Transform& t, const Component* c) {
+    PhysicsLink* l = t.physicsLink();
+    if (!l) return;
+    auto& v = l->entries;
+    v.erase(std::remove_if(v.begin(), v.end(),
+                           [&](const PhysicsLink::Entry& e) { return e.collider == c || e.body == c; }),
+            v.end());
+    if (v.empty()) {
+        t.setPhysicsLink(nullptr);
+        delete l;
+    }
+}
+
+// Whether a collider's transform is watched: a collider that is part of a body's shape moves with the body,
+// so its own moves (and the body's, which reach it) have nothing to tell.
+void watchCollider(Collider* c, bool on) {
+    auto* ci = c->impl();
+    if (ci->watching == on) return;
+    ci->watching = on;
+    c->transform().watch(on);
 }
 
 void eraseOne(std::vector<Collider*>& v, Collider* c) {
@@ -518,7 +555,7 @@ void PhysicsWorld::addBody(RigidBody* b) {
     bi->seq = ++I.nextBodySeq;
     I.bodies.insert(b);
     b->transform().watch(true);
-    I.onTransform[&b->transform()].push_back(b);
+    link(b->transform(), {nullptr, nullptr, b, bi});
     bi->compound = std::make_unique<btCompoundShape>();
     btRigidBody::btRigidBodyConstructionInfo info(b->mass, nullptr, bi->compound.get());
     bi->rb = std::make_unique<btRigidBody>(info);
@@ -545,7 +582,7 @@ void PhysicsWorld::removeBody(RigidBody* b) {
     I.bodies.erase(b);
     I.pendingBodies.erase(b);
     b->transform().watch(false);
-    forget(I, b->transform(), b);
+    unlink(b->transform(), b);
     {
         b->pendingVelocity_ = fromBt(bi->rb->getLinearVelocity());
         b->pendingAngular_ = fromBt(bi->rb->getAngularVelocity());
@@ -572,8 +609,8 @@ void PhysicsWorld::addCollider(Collider* c) {
     c->impl_->seq = ++I.nextSeq;
     c->impl_->world = this;
     I.colliders.insert(c);
-    c->transform().watch(true);
-    I.onTransform[&c->transform()].push_back(c);
+    watchCollider(c, true);
+    link(c->transform(), {c, c->impl_, nullptr, nullptr});
     I.dirty.insert(c);
 }
 
@@ -603,8 +640,8 @@ void PhysicsWorld::removeCollider(Collider* c) {
     // Sets ordered by joining read the collider's impl: out of them before it goes.
     I.dirty.erase(c);
     I.colliders.erase(c);
-    c->transform().watch(false);
-    forget(I, c->transform(), c);
+    watchCollider(c, false);
+    unlink(c->transform(), c);
     dropTouching(I, c, /*triggersToo=*/true);
     forgetIgnored(c);
     dropFromBody(c);
@@ -693,6 +730,7 @@ void PhysicsWorld::syncWith(bool settings) {
             ci->lastScale = c->transform().lossyScale();
             RigidBody* body = c->object().getComponentInParent<RigidBody>();
             if (body && !body->impl()) body = nullptr;  // switched off: the collider stands alone
+            watchCollider(c, !body || c->isTrigger);
             if (body && !c->isTrigger) {
                 ci->body = body;
                 body->impl()->children.push_back(c);
@@ -735,42 +773,37 @@ void PhysicsWorld::syncWith(bool settings) {
             if (b->impl()->shapeDirty || !b->impl()->inWorld) syncBody(b);
     }
 
-    // 3. Poses game code changed: only the watched transforms that moved (or whose parents did).
+    // 3. Poses game code changed: only the watched transforms that moved (or whose parents did). Each
+    // carries its own bodies and colliders; what is where it was last given to Bullet is left alone.
     scene_.takeMovedTransforms(I.moved);
     for (Transform* t : I.moved) {
         t->queued_ = false;
-        SceneObject& o = t->object();
-        if (!o.alive()) continue;
         t->settle();
-        const auto registered = I.onTransform.find(t);
-        if (registered == I.onTransform.end()) continue;
-        for (Component* c : registered->second) {
-            if (!c->alive()) continue;
-            if (auto* col = dynamic_cast<Collider*>(c)) {
-                auto* ci = col->impl();
-                if (!ci || ci->world != this || !ci->object) continue;
-                if (t->position() != ci->lastPos || t->rotation() != ci->lastRot) {
-                    if (t->lossyScale() != ci->lastScale) {
-                        I.dirty.insert(col);
-                        continue;
-                    }
-                    placeOwnObject(col);
-                    I.world.updateSingleAabb(ci->object.get());
-                }
-            } else if (auto* b = dynamic_cast<RigidBody*>(c)) {
-                auto* bi = b->impl();
-                if (!bi || bi->world != this) continue;
+        const PhysicsLink* l = t->physicsLink();
+        if (!l) continue;
+        for (const PhysicsLink::Entry& e : l->entries) {
+            if (Collider::Impl* ci = e.ci) {
+                if (!ci->object) continue;  // part of a body's shape
                 const Vec3 p = t->position();
                 const Quat q = t->rotation();
-                if (p != bi->lastPos || q != bi->lastRot) {
-                    const btTransform tr = toBt(p, q);
-                    bi->rb->setWorldTransform(tr);
-                    bi->rb->setInterpolationWorldTransform(tr);
-                    if (!b->isKinematic) bi->rb->activate(true);
-                    if (bi->inWorld) I.world.updateSingleAabb(bi->rb.get());
-                    bi->lastPos = p;
-                    bi->lastRot = q;
+                if (p == ci->lastPos && q == ci->lastRot) continue;
+                if (t->lossyScale() != ci->lastScale) {
+                    I.dirty.insert(e.collider);
+                    continue;
                 }
+                placeOwnObject(e.collider);
+                I.world.updateSingleAabb(ci->object.get());
+            } else if (RigidBody::Impl* bi = e.bi) {
+                const Vec3 p = t->position();
+                const Quat q = t->rotation();
+                if (p == bi->lastPos && q == bi->lastRot) continue;
+                const btTransform tr = toBt(p, q);
+                bi->rb->setWorldTransform(tr);
+                bi->rb->setInterpolationWorldTransform(tr);
+                if (!e.body->isKinematic) bi->rb->activate(true);
+                if (bi->inWorld) I.world.updateSingleAabb(bi->rb.get());
+                bi->lastPos = p;
+                bi->lastRot = q;
             }
         }
     }

@@ -709,6 +709,85 @@ void placeOwnObject(Collider* c) {
     ci->lastRot = t.rotation();
 }
 
+// Adds the broadphase pairs of a box found in a tree, as Bullet does for a box that moved.
+struct PairAdder : btDbvt::ICollide {
+    btDbvtBroadphase& bp;
+    explicit PairAdder(btDbvtBroadphase& b) : bp(b) {}
+    void Process(const btDbvtNode* a, const btDbvtNode* b) override {
+        if (a == b) return;
+        auto* pa = static_cast<btDbvtProxy*>(a->data);
+        auto* pb = static_cast<btDbvtProxy*>(b->data);
+        if (pa->m_uniqueId > pb->m_uniqueId) std::swap(pa, pb);
+        bp.m_paircache->addOverlappingPair(pa, pb);
+        ++bp.m_newpairs;
+    }
+};
+
+// Moves a box from the broadphase's tree of moving boxes to its tree of still ones, as Bullet does for a
+// box that has not moved for two steps (its pairs stay as they are).
+void toStillTree(btDbvtBroadphase& bp, btDbvtProxy* proxy) {
+    // Out of the list of its stage, into the list of still boxes.
+    btDbvtProxy*& list = bp.m_stageRoots[proxy->stage];
+    if (proxy->links[0])
+        proxy->links[0]->links[1] = proxy->links[1];
+    else
+        list = proxy->links[1];
+    if (proxy->links[1]) proxy->links[1]->links[0] = proxy->links[0];
+    btDbvtProxy*& still = bp.m_stageRoots[btDbvtBroadphase::STAGECOUNT];
+    proxy->links[0] = nullptr;
+    proxy->links[1] = still;
+    if (still) still->links[0] = proxy;
+    still = proxy;
+    bp.m_sets[0].remove(proxy->leaf);
+    proxy->leaf = bp.m_sets[1].insert(btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax), proxy);
+    proxy->stage = btDbvtBroadphase::STAGECOUNT;
+    bp.m_needcleanup = true;
+}
+
+// Brings the broadphase box of a collider's own object (still or trigger) up to date after game code moved
+// it. Bullet would take a box of its tree of still boxes out into its tree of moving ones, and back two
+// steps after it stops, paying a removal and an insertion each way; a still collider that game code turns
+// every frame would live in the moving tree, reinserted whenever it leaves its slightly grown box. Here the
+// box goes to (or stays in) the still tree: its leaf is grown by a margin and refitted in place (its
+// ancestors' boxes follow), and it is paired again, against both trees, only when it leaves its grown box.
+// Pairs go by leaf boxes, so one that stays inside its grown box has no pair to gain; a pair whose boxes no
+// longer meet is dropped by the broadphase's own clean-up, as for any box.
+void moveOwnObject(btDbvtBroadphase& bp, btCollisionObject* obj) {
+    auto* proxy = static_cast<btDbvtProxy*>(obj->getBroadphaseHandle());
+    if (!proxy) return;
+    if (proxy->stage != btDbvtBroadphase::STAGECOUNT) toStillTree(bp, proxy);
+    btVector3 mn, mx;
+    obj->getCollisionShape()->getAabb(obj->getWorldTransform(), mn, mx);
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
+                              gContactBreakingThreshold);
+    mn -= threshold;
+    mx += threshold;
+    proxy->m_aabbMin = mn;
+    proxy->m_aabbMax = mx;
+    btDbvtNode* leaf = proxy->leaf;
+    btDbvtVolume box = btDbvtVolume::FromMM(mn, mx);
+    if (leaf->volume.Contain(box)) return;
+    // Grown by a tenth of its size (at least Bullet's own margin), so that a slow turn leaves it seldom.
+    box.Expand(btVector3(0.05f, 0.05f, 0.05f) + (mx - mn) * btScalar(0.1));
+    if (Intersect(leaf->volume, box)) {
+        leaf->volume = box;
+        for (btDbvtNode* n = leaf->parent; n; n = n->parent) {
+            btDbvtVolume merged;
+            Merge(n->childs[0]->volume, n->childs[1]->volume, merged);
+            if (!NotEqual(merged, n->volume)) break;
+            n->volume = merged;
+        }
+    } else {
+        bp.m_sets[1].update(leaf, box);  // moved far: reinserted, so the tree keeps its shape
+    }
+    bp.m_needcleanup = true;
+    // A box that pairs with nothing (a trigger only meets queries) needs no search.
+    if (!(proxy->m_collisionFilterMask & ~kGroupQuery)) return;
+    PairAdder adder(bp);
+    bp.m_sets[1].collideTTpersistentStack(bp.m_sets[1].m_root, leaf, adder);
+    bp.m_sets[0].collideTTpersistentStack(bp.m_sets[0].m_root, leaf, adder);
+}
+
 }  // namespace
 
 void PhysicsWorld::sync() {
@@ -792,7 +871,7 @@ void PhysicsWorld::syncWith(bool settings) {
                     continue;
                 }
                 placeOwnObject(e.collider);
-                I.world.updateSingleAabb(ci->object.get());
+                moveOwnObject(I.broadphase, ci->object.get());
             } else if (RigidBody::Impl* bi = e.bi) {
                 const Vec3 p = t->position();
                 const Quat q = t->rotation();

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/physics/BulletInternal.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
@@ -301,6 +302,84 @@ TEST_F(PhysicsTest, NearestHitsInACrowdMatchTheFullListAndFollowMovedHolders) {
     const Vec3 top = holders.back()->transform().position();  // a box of the top row, on no skipped layer
     ASSERT_TRUE(engine::Physics::raycast(top + Vec3(0, 10, 0), Vec3(0, -1, 0), hit, 20, engine::kAllLayers));
     EXPECT_NEAR(hit.point.y, top.y + 0.75f, 1e-3f);
+}
+
+// A still collider that game code moves keeps its broadphase box among the still ones (grown and refitted
+// in place as it slides, put back anew when it jumps); a body resting where it arrives must still be met.
+TEST_F(PhysicsTest, StillCollidersMovedOntoARestingBodyTouchIt) {
+    struct Case {
+        const char* name;
+        float stride;  // how far the wall goes each frame
+    };
+    float x = 0;
+    for (const Case& k : {Case{"slides", 0.05f}, Case{"jumps", 10.0f}}) {
+        SCOPED_TRACE(k.name);
+        x += 100;
+        auto& o = engine.scene().create("Body");
+        o.transform().setPosition(Vec3(x, 0, 0));
+        ball(o)->useGravity = false;
+        auto* ears = o.addComponent<Ears>();
+        auto& wall = box("Wall", Vec3(x + 3, 0, 0), Vec3(1));
+        steps(5);  // both at rest, the wall's box among the still ones
+        Vec3 p = wall.transform().position();
+        while (p.x > x + 0.99f) {
+            p.x = std::max(x + 0.99f, p.x - k.stride);
+            wall.transform().setPosition(p);
+            steps(1);
+        }
+        steps(1);
+        EXPECT_GE(ears->count("enter Wall"), 1);
+        wall.transform().setPosition(Vec3(x + 20, 0, 0));
+        steps(2);
+        EXPECT_EQ(ears->count("exit Wall"), ears->count("enter Wall"));
+    }
+}
+
+// Bodies and colliders leave holes in the world's lists and rejoin at the end; the lists still hold
+// exactly those in the world, in the order they joined.
+TEST_F(PhysicsTest, BodiesAndCollidersStayInJoinOrderThroughManyLeavesAndJoins) {
+    std::vector<engine::Collider*> colliders;
+    std::vector<engine::RigidBody*> bodies;
+    for (int i = 0; i < 60; ++i) {
+        auto& o = box("Box " + std::to_string(i), Vec3(float(i) * 3, 0, 0), Vec3(1));
+        colliders.push_back(o.getComponent<engine::Collider>());
+        if (i % 3 == 0) {
+            bodies.push_back(o.addComponent<engine::RigidBody>());
+            bodies.back()->useGravity = false;
+        }
+    }
+    steps(1);
+    auto expectListed = [&] {
+        auto& I = engine.scene().physics().impl();
+        std::vector<engine::Collider*> c;
+        for (engine::Collider* x : I.colliders) c.push_back(x);
+        std::vector<engine::RigidBody*> b;
+        for (engine::RigidBody* x : I.bodies) b.push_back(x);
+        EXPECT_EQ(c, colliders);
+        EXPECT_EQ(b, bodies);
+        EXPECT_EQ(I.colliders.size(), colliders.size());
+        EXPECT_EQ(I.bodies.size(), bodies.size());
+    };
+    // Switched off: each leaves its place; switched back on: it joins last.
+    auto toggle = [](auto& list, std::size_t i, bool rejoin) {
+        auto* x = list[i];
+        x->setEnabled(false);
+        list.erase(list.begin() + long(i));
+        if (!rejoin) return;
+        x->setEnabled(true);
+        list.push_back(x);
+    };
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        for (std::size_t i = 0; i < colliders.size(); i += 2) toggle(colliders, i, round % 2 == 1);
+        for (std::size_t i = 1; i < bodies.size(); i += 2) toggle(bodies, i, round % 2 == 1);
+        expectListed();
+        steps(1);
+        expectListed();
+    }
+    while (!colliders.empty()) toggle(colliders, 0, false);
+    while (!bodies.empty()) toggle(bodies, bodies.size() - 1, false);
+    expectListed();
 }
 
 TEST_F(PhysicsTest, IgnoredPairsNeverTouch) {

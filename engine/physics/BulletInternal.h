@@ -55,8 +55,8 @@ struct Collider::Impl {
     Vec3 lastPos{NAN}, lastScale{NAN};
     Quat lastRot{1, 0, 0, 0};
     bool built = false;
-    std::uint64_t seq = 0;   // when it joined the world (events go out in this order)
-    std::uint32_t slot = 0;  // its place in the world's list of colliders
+    std::uint64_t seq = 0;       // when it joined the world (events go out in this order)
+    std::uint32_t joinSlot = 0;  // its place in the world's list of colliders
     // Its transform's moves are heard: not while it is part of a body's shape, which moves with the body.
     bool watching = false;
     // Colliders it must never touch (each lists this one back), and those it touched or overlapped in
@@ -77,8 +77,8 @@ struct RigidBody::Impl {
     float mass = -1;
     bool useGravity = true, kinematic = false, freezeRotation = false, inWorld = false;
     bool shapeDirty = true;
-    std::uint64_t seq = 0;   // when it joined the world
-    std::uint32_t slot = 0;  // its place in the world's list of bodies
+    std::uint64_t seq = 0;       // when it joined the world
+    std::uint32_t joinSlot = 0;  // its place in the world's list of bodies
 };
 
 // Colliders in the order they joined the world, so that whatever is done to each of them (and so
@@ -117,12 +117,12 @@ class JoinList {
 
     // `x` has just joined: it goes last.
     void insert(T* x) {
-        x->impl()->slot = std::uint32_t(items_.size());
+        x->impl()->joinSlot = std::uint32_t(items_.size());
         items_.push_back(x);
         ++live_;
     }
     void erase(T* x) {
-        const std::size_t i = x->impl()->slot;
+        const std::size_t i = x->impl()->joinSlot;
         if (i >= items_.size() || items_[i] != x) return;
         items_[i] = nullptr;
         --live_;
@@ -133,7 +133,7 @@ class JoinList {
             std::size_t n = 0;
             for (T* y : items_)
                 if (y) {
-                    y->impl()->slot = std::uint32_t(n);
+                    y->impl()->joinSlot = std::uint32_t(n);
                     items_[n++] = y;
                 }
             items_.resize(n);

@@ -54,11 +54,12 @@ struct Collider::Impl {
     int childIndex = -1;
     Vec3 lastPos{NAN}, lastScale{NAN};
     Quat lastRot{1, 0, 0, 0};
-    bool built = false;
-    std::uint64_t seq = 0;       // when it joined the world (events go out in this order)
-    std::uint32_t joinSlot = 0;  // its place in the world's list of colliders
-    // Its transform's moves are heard: not while it is part of a body's shape, which moves with the body.
+    // Its place in the world's list of colliders, and whether its transform's moves are heard (not while it
+    // is part of a body's shape, which moves with the body).
+    std::uint32_t joinSlot = 0;
     bool watching = false;
+    bool built = false;
+    std::uint64_t seq = 0;  // when it joined the world (events go out in this order)
     // Colliders it must never touch (each lists this one back), and those it touched or overlapped in
     // the last step (so that leaving drops only its own pairs).
     std::vector<Collider*> ignoredWith;
@@ -70,6 +71,8 @@ struct RigidBody::Impl {
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> rb;
     std::vector<Collider*> children;  // by compound child index
+    // Its place in the world's list of bodies.
+    std::uint32_t joinSlot = 0;
     Vec3 lastPos{NAN};
     Quat lastRot{1, 0, 0, 0};
     Vec3 prevPos{0};
@@ -77,8 +80,7 @@ struct RigidBody::Impl {
     float mass = -1;
     bool useGravity = true, kinematic = false, freezeRotation = false, inWorld = false;
     bool shapeDirty = true;
-    std::uint64_t seq = 0;       // when it joined the world
-    std::uint32_t joinSlot = 0;  // its place in the world's list of bodies
+    std::uint64_t seq = 0;  // when it joined the world
 };
 
 // Colliders in the order they joined the world, so that whatever is done to each of them (and so

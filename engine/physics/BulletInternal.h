@@ -58,6 +58,8 @@ struct Collider::Impl {
     // is part of a body's shape, which moves with the body).
     std::uint32_t joinSlot = 0;
     bool watching = false;
+    // Centre of its own object's box when that box was last put in the broadphase's tree of still boxes.
+    btVector3 stillCentre{BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT};
     bool built = false;
     std::uint64_t seq = 0;  // when it joined the world (events go out in this order)
     // Colliders it must never touch (each lists this one back), and those it touched or overlapped in

@@ -748,14 +748,20 @@ void toStillTree(btDbvtBroadphase& bp, btDbvtProxy* proxy) {
 // it. Bullet would take a box of its tree of still boxes out into its tree of moving ones, and back two
 // steps after it stops, paying a removal and an insertion each way; a still collider that game code turns
 // every frame would live in the moving tree, reinserted whenever it leaves its slightly grown box. Here the
-// box goes to (or stays in) the still tree: its leaf is grown by a margin and refitted in place (its
-// ancestors' boxes follow), and it is paired again, against both trees, only when it leaves its grown box.
-// Pairs go by leaf boxes, so one that stays inside its grown box has no pair to gain; a pair whose boxes no
-// longer meet is dropped by the broadphase's own clean-up, as for any box.
-void moveOwnObject(btDbvtBroadphase& bp, btCollisionObject* obj) {
+// box goes to (or stays in) the still tree, grown by a margin, and is paired again, against both trees,
+// only when it leaves its grown box. While its centre stays near where it was put in the tree (a turn in
+// place), its leaf is refitted where it is (its ancestors' boxes follow); one that travels is put in the
+// tree anew, so that no branch of the tree stretches along its path. Pairs go by leaf boxes, so one that
+// stays inside its grown box has no pair to gain; a pair whose boxes no longer meet is dropped by the
+// broadphase's own clean-up, as for any box.
+void moveOwnObject(btDbvtBroadphase& bp, Collider::Impl& ci) {
+    btCollisionObject* obj = ci.object.get();
     auto* proxy = static_cast<btDbvtProxy*>(obj->getBroadphaseHandle());
     if (!proxy) return;
-    if (proxy->stage != btDbvtBroadphase::STAGECOUNT) toStillTree(bp, proxy);
+    if (proxy->stage != btDbvtBroadphase::STAGECOUNT) {
+        toStillTree(bp, proxy);
+        ci.stillCentre = (proxy->m_aabbMin + proxy->m_aabbMax) / 2;
+    }
     btVector3 mn, mx;
     obj->getCollisionShape()->getAabb(obj->getWorldTransform(), mn, mx);
     const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
@@ -767,9 +773,13 @@ void moveOwnObject(btDbvtBroadphase& bp, btCollisionObject* obj) {
     btDbvtNode* leaf = proxy->leaf;
     btDbvtVolume box = btDbvtVolume::FromMM(mn, mx);
     if (leaf->volume.Contain(box)) return;
-    // Grown by a tenth of its size (at least Bullet's own margin), so that a slow turn leaves it seldom.
-    box.Expand(btVector3(0.05f, 0.05f, 0.05f) + (mx - mn) * btScalar(0.1));
-    if (Intersect(leaf->volume, box)) {
+    // Grown by the margin Bullet gives a moving box: a wider one would leave it less often, but would pair it
+    // with bodies Bullet does not pair it with, and so change the order of the contacts the solver works
+    // through (and with it how a battle plays out).
+    const btVector3 size = mx - mn;
+    box.Expand(btVector3(0.05f, 0.05f, 0.05f));
+    const btVector3 drift = ((mn + mx) / 2 - ci.stillCentre).absolute();
+    if (drift.x() <= size.x() / 4 && drift.y() <= size.y() / 4 && drift.z() <= size.z() / 4) {
         leaf->volume = box;
         for (btDbvtNode* n = leaf->parent; n; n = n->parent) {
             btDbvtVolume merged;
@@ -778,7 +788,8 @@ void moveOwnObject(btDbvtBroadphase& bp, btCollisionObject* obj) {
             n->volume = merged;
         }
     } else {
-        bp.m_sets[1].update(leaf, box);  // moved far: reinserted, so the tree keeps its shape
+        bp.m_sets[1].update(leaf, box);
+        ci.stillCentre = (mn + mx) / 2;
     }
     bp.m_needcleanup = true;
     // A box that pairs with nothing (a trigger only meets queries) needs no search.
@@ -871,7 +882,7 @@ void PhysicsWorld::syncWith(bool settings) {
                     continue;
                 }
                 placeOwnObject(e.collider);
-                moveOwnObject(I.broadphase, ci->object.get());
+                moveOwnObject(I.broadphase, *ci);
             } else if (RigidBody::Impl* bi = e.bi) {
                 const Vec3 p = t->position();
                 const Quat q = t->rotation();

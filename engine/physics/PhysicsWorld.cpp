@@ -747,13 +747,13 @@ void toStillTree(btDbvtBroadphase& bp, btDbvtProxy* proxy) {
 // Brings the broadphase box of a collider's own object (still or trigger) up to date after game code moved
 // it. Bullet would take a box of its tree of still boxes out into its tree of moving ones, and back two
 // steps after it stops, paying a removal and an insertion each way; a still collider that game code turns
-// every frame would live in the moving tree, reinserted whenever it leaves its slightly grown box. Here the
-// box goes to (or stays in) the still tree, grown by a margin, and is paired again, against both trees,
-// only when it leaves its grown box. While its centre stays near where it was put in the tree (a turn in
-// place), its leaf is refitted where it is (its ancestors' boxes follow); one that travels is put in the
-// tree anew, so that no branch of the tree stretches along its path. Pairs go by leaf boxes, so one that
-// stays inside its grown box has no pair to gain; a pair whose boxes no longer meet is dropped by the
-// broadphase's own clean-up, as for any box.
+// every frame would live in the moving tree, reinserted whenever it leaves its slightly grown box, and
+// searched for pairs through both trees. Here the box goes to (or stays in) the still tree, grown by a
+// margin, and is paired again only when it leaves its grown box. While its centre stays near where it was
+// put in the tree (a turn in place), its leaf is refitted where it is (its ancestors' boxes follow); one
+// that travels is put in the tree anew, so that no branch of the tree stretches along its path. Pairs go by
+// leaf boxes, so one that stays inside its grown box has no pair to gain; a pair whose boxes no longer meet
+// is dropped by the broadphase's own clean-up, as for any box.
 void moveOwnObject(btDbvtBroadphase& bp, Collider::Impl& ci) {
     btCollisionObject* obj = ci.object.get();
     auto* proxy = static_cast<btDbvtProxy*>(obj->getBroadphaseHandle());
@@ -794,8 +794,11 @@ void moveOwnObject(btDbvtBroadphase& bp, Collider::Impl& ci) {
     bp.m_needcleanup = true;
     // A box that pairs with nothing (a trigger only meets queries) needs no search.
     if (!(proxy->m_collisionFilterMask & ~kGroupQuery)) return;
+    // A still collider pairs only with bodies, and the only bodies in the still tree are asleep: a sleeping
+    // body touches nothing still (Bullet skips a pair of which neither side is awake), and one that wakes
+    // leaves the still tree in its next step, pairing then with whatever its box meets. So the search
+    // covers the tree of moving boxes only, and not the still tree that holds the whole still world.
     PairAdder adder(bp);
-    bp.m_sets[1].collideTTpersistentStack(bp.m_sets[1].m_root, leaf, adder);
     bp.m_sets[0].collideTTpersistentStack(bp.m_sets[0].m_root, leaf, adder);
 }
 

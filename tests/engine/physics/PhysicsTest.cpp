@@ -304,28 +304,38 @@ TEST_F(PhysicsTest, NearestHitsInACrowdMatchTheFullListAndFollowMovedHolders) {
     EXPECT_NEAR(hit.point.y, top.y + 0.75f, 1e-3f);
 }
 
-// A still collider that game code moves keeps its broadphase box among the still ones (grown and refitted
-// in place as it slides, put back anew when it jumps); a body resting where it arrives must still be met.
+// A still collider that game code moves keeps its broadphase box among the still ones (refitted in place
+// as it turns or slides, put back anew when it travels); a body resting where it arrives must still be met,
+// and so must a sleeping one once it wakes.
 TEST_F(PhysicsTest, StillCollidersMovedOntoARestingBodyTouchIt) {
     struct Case {
         const char* name;
         float stride;  // how far the wall goes each frame
+        bool asleep;   // the body sleeps until the wall is there
     };
     float x = 0;
-    for (const Case& k : {Case{"slides", 0.05f}, Case{"jumps", 10.0f}}) {
+    for (const Case& k :
+         {Case{"slides", 0.05f, false}, Case{"jumps", 10.0f, false}, Case{"wakes", 10.0f, true}}) {
         SCOPED_TRACE(k.name);
         x += 100;
         auto& o = engine.scene().create("Body");
         o.transform().setPosition(Vec3(x, 0, 0));
-        ball(o)->useGravity = false;
+        auto* body = ball(o);
+        body->useGravity = false;
         auto* ears = o.addComponent<Ears>();
         auto& wall = box("Wall", Vec3(x + 3, 0, 0), Vec3(1));
-        steps(5);  // both at rest, the wall's box among the still ones
+        steps(1);
+        if (k.asleep) body->sleep();
+        steps(4);  // at rest, the wall's box (and a sleeping body's) among the still ones
         Vec3 p = wall.transform().position();
         while (p.x > x + 0.99f) {
             p.x = std::max(x + 0.99f, p.x - k.stride);
             wall.transform().setPosition(p);
             steps(1);
+        }
+        if (k.asleep) {
+            ASSERT_TRUE(body->isSleeping());
+            body->wakeUp();
         }
         steps(1);
         EXPECT_GE(ears->count("enter Wall"), 1);

@@ -158,16 +158,14 @@ class JoinList {
     mutable std::size_t first_ = 0;
 };
 
-// What a transform carries for its physics world: the bodies and colliders registered on it (with their
-// impls), in the order they came. One of collider and body is set in each entry.
+// What a transform carries for its physics world: one record per body or collider registered on it (with
+// its impl), chained in the order they came. One of collider and body is set in each.
 struct PhysicsLink {
-    struct Entry {
-        Collider* collider = nullptr;
-        Collider::Impl* ci = nullptr;
-        RigidBody* body = nullptr;
-        RigidBody::Impl* bi = nullptr;
-    };
-    std::vector<Entry> entries;
+    Collider* collider = nullptr;
+    Collider::Impl* ci = nullptr;
+    RigidBody* body = nullptr;
+    RigidBody::Impl* bi = nullptr;
+    PhysicsLink* next = nullptr;  // the next one on the same transform
 };
 
 struct PhysicsWorld::Impl {

@@ -483,21 +483,27 @@ PhysicsWorld* PhysicsWorld::current() {
 // --- registration ---------------------------------------------------------------------------------
 
 namespace {
-// A body or collider joins (or leaves) the record its transform carries.
-void link(Transform& t, const PhysicsLink::Entry& e) {
-    if (!t.physicsLink()) t.setPhysicsLink(new PhysicsLink);
-    t.physicsLink()->entries.push_back(e);
+// A body or collider joins (last) or leaves the records its transform carries.
+void link(Transform& t, const PhysicsLink& record) {
+    auto* l = new PhysicsLink(record);
+    if (!t.physicsLink()) {
+        t.setPhysicsLink(l);
+        return;
+    }
+    PhysicsLink* last = t.physicsLink();
+    while (last->next) last = last->next;
+    last->next = l;
 }
 void unlink(Transform& t, const Component* c) {
-    PhysicsLink* l = t.physicsLink();
-    if (!l) return;
-    auto& v = l->entries;
-    v.erase(std::remove_if(v.begin(), v.end(),
-                           [&](const PhysicsLink::Entry& e) { return e.collider == c || e.body == c; }),
-            v.end());
-    if (v.empty()) {
-        t.setPhysicsLink(nullptr);
+    PhysicsLink* prev = nullptr;
+    for (PhysicsLink* l = t.physicsLink(); l; prev = l, l = l->next) {
+        if (l->collider != c && l->body != c) continue;
+        if (prev)
+            prev->next = l->next;
+        else
+            t.setPhysicsLink(l->next);
         delete l;
+        return;
     }
 }
 
@@ -555,7 +561,7 @@ void PhysicsWorld::addBody(RigidBody* b) {
     bi->seq = ++I.nextBodySeq;
     I.bodies.insert(b);
     b->transform().watch(true);
-    link(b->transform(), {nullptr, nullptr, b, bi});
+    link(b->transform(), {nullptr, nullptr, b, bi, nullptr});
     bi->compound = std::make_unique<btCompoundShape>();
     btRigidBody::btRigidBodyConstructionInfo info(b->mass, nullptr, bi->compound.get());
     bi->rb = std::make_unique<btRigidBody>(info);
@@ -610,7 +616,7 @@ void PhysicsWorld::addCollider(Collider* c) {
     c->impl_->world = this;
     I.colliders.insert(c);
     watchCollider(c, true);
-    link(c->transform(), {c, c->impl_, nullptr, nullptr});
+    link(c->transform(), {c, c->impl_, nullptr, nullptr, nullptr});
     I.dirty.insert(c);
 }
 
@@ -872,28 +878,26 @@ void PhysicsWorld::syncWith(bool settings) {
     for (Transform* t : I.moved) {
         t->queued_ = false;
         t->settle();
-        const PhysicsLink* l = t->physicsLink();
-        if (!l) continue;
-        for (const PhysicsLink::Entry& e : l->entries) {
-            if (Collider::Impl* ci = e.ci) {
+        for (const PhysicsLink* e = t->physicsLink(); e; e = e->next) {
+            if (Collider::Impl* ci = e->ci) {
                 if (!ci->object) continue;  // part of a body's shape
                 const Vec3 p = t->position();
                 const Quat q = t->rotation();
                 if (p == ci->lastPos && q == ci->lastRot) continue;
                 if (t->lossyScale() != ci->lastScale) {
-                    I.dirty.insert(e.collider);
+                    I.dirty.insert(e->collider);
                     continue;
                 }
-                placeOwnObject(e.collider);
+                placeOwnObject(e->collider);
                 moveOwnObject(I.broadphase, *ci);
-            } else if (RigidBody::Impl* bi = e.bi) {
+            } else if (RigidBody::Impl* bi = e->bi) {
                 const Vec3 p = t->position();
                 const Quat q = t->rotation();
                 if (p == bi->lastPos && q == bi->lastRot) continue;
                 const btTransform tr = toBt(p, q);
                 bi->rb->setWorldTransform(tr);
                 bi->rb->setInterpolationWorldTransform(tr);
-                if (!e.body->isKinematic) bi->rb->activate(true);
+                if (!e->body->isKinematic) bi->rb->activate(true);
                 if (bi->inWorld) I.world.updateSingleAabb(bi->rb.get());
                 bi->lastPos = p;
                 bi->lastRot = q;

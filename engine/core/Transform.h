@@ -6,8 +6,8 @@
 
 namespace engine {
 
-class SceneObject;
 struct PhysicsLink;
+class SceneObject;
 
 class Transform {
   public:
@@ -96,7 +96,6 @@ class Transform {
     mutable std::uint32_t generation_ = 0;        // bumped each time the world pose is recomputed
     mutable std::uint32_t parentGeneration_ = 0;  // the parent's generation this pose was computed from
     int watchers_ = 0;
-    PhysicsLink* physicsLink_ = nullptr;
     Transform* parent_ = nullptr;  // the parent object's transform
     mutable Mat4 world_{1};
     mutable Quat worldRotation_{1, 0, 0, 0};
@@ -108,6 +107,7 @@ class Transform {
     SceneObject& owner_;
     std::uint64_t version_ = 0;
     mutable Mat4 inverse_{1};
+    PhysicsLink* physicsLink_ = nullptr;
 };
 
 }  // namespace engine

@@ -76,6 +76,14 @@ struct RigidBody::Impl {
     bool useGravity = true, kinematic = false, freezeRotation = false, inWorld = false;
     bool shapeDirty = true;
     std::uint64_t seq = 0;  // when it joined the world
+    // A projectile: its btRigidBody holds its state (velocity, forces, pose) but is never in Bullet's world;
+    // the engine moves it and sweeps `cast` (its one convex collider, else a sphere around them all)
+    // placed at `castLocal` in the body's frame.
+    bool projectile = false, placed = false;
+    std::size_t slot = 0;  // in PhysicsWorld::Impl::projectiles
+    const btConvexShape* cast = nullptr;
+    btTransform castLocal = btTransform::getIdentity();
+    std::unique_ptr<btSphereShape> bound;
 };
 
 // Colliders in the order they joined the world, so that whatever is done to each of them (and so
@@ -105,6 +113,7 @@ struct PhysicsWorld::Impl {
     std::set<RigidBody*, JoinOrder> pendingBodies;  // waiting for their shape or their place in the world
     std::set<Collider*, JoinOrder> colliders;
     std::set<Collider*, JoinOrder> dirty;
+    std::vector<RigidBody*> projectiles;  // bodies that fly alone, outside Bullet's world
 
     struct Contact {
         Vec3 relativeVelocity{0};

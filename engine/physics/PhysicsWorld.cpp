@@ -344,7 +344,7 @@ Vec3 stepMove(const RigidBody* o) {
 
 // A projectile's shape and settings (what syncBody does for the bodies in Bullet's world). It is swept
 // as its one convex collider, or else as a sphere around all of them.
-void syncProjectile(RigidBody* b) {
+void syncProjectile(PhysicsWorld::Impl& I, RigidBody* b) {
     auto* bi = b->impl();
     btRigidBody* rb = bi->rb.get();
     bool massDirty = false;
@@ -366,6 +366,16 @@ void syncProjectile(RigidBody* b) {
             if (kept.empty()) bi->castLocal = local;
             c->impl()->childIndex = int(kept.size());
             kept.push_back(c);
+            if (!c->impl()->quiet) {
+                // Its pose follows the projectile's: nothing to watch (scale changes are not seen).
+                c->impl()->quiet = true;
+                c->transform().watch(false);
+                if (auto it = I.onTransform.find(&c->transform()); it != I.onTransform.end()) {
+                    auto& v = it->second;
+                    v.erase(std::remove(v.begin(), v.end(), c), v.end());
+                    if (v.empty()) I.onTransform.erase(it);
+                }
+            }
         }
         bi->children = kept;
         bi->cast = nullptr;
@@ -408,14 +418,18 @@ void syncProjectile(RigidBody* b) {
         rb->setAngularFactor(b->freezeRotation ? 0.0f : 1.0f);
         bi->freezeRotation = b->freezeRotation;
     }
-    if (!bi->placed) {
-        bi->placed = true;
-        const Transform& t = b->transform();
-        const btTransform tr = toBt(t.position(), t.rotation());
+    // Its transform is not watched: a pose game code gave it (or a first one) is read here.
+    const Transform& t = b->transform();
+    const Vec3 p = t.position();
+    const Quat q = t.rotation();
+    if (!bi->placed || p != bi->lastPos || q != bi->lastRot) {
+        const btTransform tr = toBt(p, q);
         rb->setWorldTransform(tr);
         rb->setInterpolationWorldTransform(tr);
-        bi->lastPos = t.position();
-        bi->lastRot = t.rotation();
+        if (bi->placed && !b->isKinematic) rb->activate(true);
+        bi->placed = true;
+        bi->lastPos = p;
+        bi->lastRot = q;
     }
 }
 
@@ -867,8 +881,6 @@ void PhysicsWorld::addBody(RigidBody* b) {
         bi->projectile = true;
         bi->slot = I.projectiles.size();
         I.projectiles.push_back(b);
-        b->transform().watch(true);
-        I.onTransform[&b->transform()].push_back(b);
         btRigidBody::btRigidBodyConstructionInfo info(b->mass, nullptr, nullptr);
         bi->rb = std::make_unique<btRigidBody>(info);
         bi->rb->setUserIndex(int(OwnerKind::Body));
@@ -915,8 +927,6 @@ void PhysicsWorld::removeBody(RigidBody* b) {
         I.projectiles[bi->slot]->impl()->slot = bi->slot;
         I.projectiles.pop_back();
         I.pendingBodies.erase(b);
-        b->transform().watch(false);
-        forget(I, b->transform(), b);
         b->pendingVelocity_ = fromBt(bi->rb->getLinearVelocity());
         b->pendingAngular_ = fromBt(bi->rb->getAngularVelocity());
         for (Collider* c : bi->children) {
@@ -967,6 +977,11 @@ void PhysicsWorld::addCollider(Collider* c) {
 
 namespace {
 void dropFromBody(Collider* c) {
+    if (c->impl()->quiet) {  // off its projectile: watched again
+        c->impl()->quiet = false;
+        c->transform().watch(true);
+        c->impl()->world->impl().onTransform[&c->transform()].push_back(c);
+    }
     RigidBody* body = c->impl()->body;
     if (!body || !body->impl()) return;
     auto& ch = body->impl()->children;
@@ -991,6 +1006,10 @@ void PhysicsWorld::removeCollider(Collider* c) {
     // Sets ordered by joining read the collider's impl: out of them before it goes.
     I.dirty.erase(c);
     I.colliders.erase(c);
+    if (c->impl_->quiet) {  // as if watched, so that it leaves as every collider does
+        c->impl_->quiet = false;
+        c->transform().watch(true);
+    }
     c->transform().watch(false);
     forget(I, c->transform(), c);
     dropTouching(I, c, /*triggersToo=*/true);
@@ -1168,7 +1187,7 @@ void PhysicsWorld::syncWith(bool settings) {
 void PhysicsWorld::syncBody(RigidBody* b) {
     auto& I = *impl_;
     if (b->impl()->projectile) {
-        syncProjectile(b);
+        syncProjectile(I, b);
         return;
     }
     {
@@ -1253,7 +1272,7 @@ void PhysicsWorld::step(float dt) {
     auto& I = *impl_;
     if (dt <= 0) return;
     syncWith(true);
-    for (RigidBody* b : I.projectiles) syncProjectile(b);
+    for (RigidBody* b : I.projectiles) syncProjectile(I, b);
 
     for (RigidBody* b : I.bodies) b->impl()->prevPos = fromBt(b->impl()->rb->getWorldTransform().getOrigin());
     I.world.stepSimulation(dt, 0, dt);

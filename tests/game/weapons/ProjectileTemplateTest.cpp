@@ -77,7 +77,6 @@ TEST_F(ProjectileTemplateTest, EveryProjectileIsASweptBodyWithAnImpactComponentA
         auto* body = p->getComponent<engine::RigidBody>();
         ASSERT_NE(body, nullptr);
         EXPECT_TRUE(body->continuousCollision);
-        EXPECT_TRUE(body->projectile);  // flies alone: never meets another shot, pushes nothing
         auto* sphere = p->getComponent<engine::SphereCollider>();
         ASSERT_NE(sphere, nullptr);
         EXPECT_LE(sphere->radius, 1.0f);

@@ -435,38 +435,36 @@ void syncProjectile(PhysicsWorld::Impl& I, RigidBody* b) {
 
 // One step of flight, as Bullet's step moves a body that touches nothing: the forces of the step (gravity
 // among them) change the velocities, which then move it; drag after that, as for the other bodies.
-void flyProjectiles(PhysicsWorld::Impl& I, float dt) {
-    for (RigidBody* b : I.projectiles) {
-        auto* bi = b->impl();
-        btRigidBody* rb = bi->rb.get();
-        bi->prevPos = fromBt(rb->getWorldTransform().getOrigin());
-        if (b->isKinematic || !bi->placed || rb->getActivationState() == ISLAND_SLEEPING) continue;
-        rb->applyGravity();
-        btVector3 w = rb->getAngularVelocity();
-        btVector3 dw = rb->getTotalTorque() * rb->getInvInertiaTensorWorld() * dt;
-        if (rb->getFlags() & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY)
-            dw += rb->computeGyroscopicImpulseImplicit_Body(dt);
-        const btVector3 v = rb->getLinearVelocity() + rb->getTotalForce() * rb->getInvMass() * dt;
-        w += dw;
-        rb->setLinearVelocity(v);
-        rb->setAngularVelocity(w);
-        btTransform next;
-        btTransformUtil::integrateTransform(rb->getWorldTransform(), v, w, dt, next);
-        rb->proceedToTransform(next);
-        rb->clearForces();
-        // One that hardly moves for a while falls asleep, as bodies in the world do.
-        rb->updateDeactivation(dt);
-        if (rb->wantsSleeping()) {
-            rb->setActivationState(ISLAND_SLEEPING);
-            rb->setLinearVelocity(btVector3(0, 0, 0));
-            rb->setAngularVelocity(btVector3(0, 0, 0));
-        } else if (rb->getActivationState() != DISABLE_DEACTIVATION) {
-            rb->setActivationState(ACTIVE_TAG);
-        }
-        if (b->drag > 0) rb->setLinearVelocity(rb->getLinearVelocity() * std::max(0.0f, 1 - b->drag * dt));
-        if (b->angularDrag > 0)
-            rb->setAngularVelocity(rb->getAngularVelocity() * std::max(0.0f, 1 - b->angularDrag * dt));
+void fly(RigidBody* b, float dt) {
+    auto* bi = b->impl();
+    btRigidBody* rb = bi->rb.get();
+    bi->prevPos = fromBt(rb->getWorldTransform().getOrigin());
+    if (b->isKinematic || !bi->placed || rb->getActivationState() == ISLAND_SLEEPING) return;
+    rb->applyGravity();
+    btVector3 w = rb->getAngularVelocity();
+    btVector3 dw = rb->getTotalTorque() * rb->getInvInertiaTensorWorld() * dt;
+    if (rb->getFlags() & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY)
+        dw += rb->computeGyroscopicImpulseImplicit_Body(dt);
+    const btVector3 v = rb->getLinearVelocity() + rb->getTotalForce() * rb->getInvMass() * dt;
+    w += dw;
+    rb->setLinearVelocity(v);
+    rb->setAngularVelocity(w);
+    btTransform next;
+    btTransformUtil::integrateTransform(rb->getWorldTransform(), v, w, dt, next);
+    rb->proceedToTransform(next);
+    rb->clearForces();
+    // One that hardly moves for a while falls asleep, as bodies in the world do.
+    rb->updateDeactivation(dt);
+    if (rb->wantsSleeping()) {
+        rb->setActivationState(ISLAND_SLEEPING);
+        rb->setLinearVelocity(btVector3(0, 0, 0));
+        rb->setAngularVelocity(btVector3(0, 0, 0));
+    } else if (rb->getActivationState() != DISABLE_DEACTIVATION) {
+        rb->setActivationState(ACTIVE_TAG);
     }
+    if (b->drag > 0) rb->setLinearVelocity(rb->getLinearVelocity() * std::max(0.0f, 1 - b->drag * dt));
+    if (b->angularDrag > 0)
+        rb->setAngularVelocity(rb->getAngularVelocity() * std::max(0.0f, 1 - b->angularDrag * dt));
 }
 
 // A projectile's path through the world: the first solid thing it can meet (still colliders and bodies
@@ -569,16 +567,19 @@ void writeBack(RigidBody* b) {
 using SweptContacts = std::map<std::pair<Collider*, Collider*>, PhysicsWorld::Impl::Contact>;
 using SweptTriggers = std::set<std::pair<Collider*, Collider*>>;
 
-// Every projectile's path of this step against the world: it stops where it first meets something
-// (which hears of it as a contact), and the triggers on the way up to there report it.
+// Every projectile's step, in one pass: its settings, its flight, and its path against the world. It stops
+// where it first meets something (which hears of it as a contact), and the triggers on the way up to
+// there report it.
 template <class Grid>
-void sweepProjectiles(PhysicsWorld::Impl& I, float maxMove, Grid&& grid, SweptContacts& swept,
-                      SweptTriggers& sweptTriggers) {
+void stepProjectiles(PhysicsWorld::Impl& I, float dt, float maxMove, Grid&& grid, SweptContacts& swept,
+                     SweptTriggers& sweptTriggers) {
     std::vector<const btCollisionObject*> crossed;
     std::vector<RigidBody*> movers;
     std::vector<Collider*> passing;
     for (RigidBody* b : I.projectiles) {
         auto* bi = b->impl();
+        syncProjectile(I, b);
+        fly(b, dt);
         if (b->isKinematic || !bi->placed) continue;
         if (!bi->cast || bi->children.empty()) {
             writeBack(b);
@@ -1272,11 +1273,9 @@ void PhysicsWorld::step(float dt) {
     auto& I = *impl_;
     if (dt <= 0) return;
     syncWith(true);
-    for (RigidBody* b : I.projectiles) syncProjectile(I, b);
 
     for (RigidBody* b : I.bodies) b->impl()->prevPos = fromBt(b->impl()->rb->getWorldTransform().getOrigin());
     I.world.stepSimulation(dt, 0, dt);
-    flyProjectiles(I, dt);
 
     // Drag, then the new poses back to the transforms.
     for (RigidBody* b : I.bodies) {
@@ -1416,7 +1415,7 @@ void PhysicsWorld::step(float dt) {
             swept[key] = contact;
         }
     }
-    sweepProjectiles(I, maxMove, grid, swept, sweptTriggers);
+    stepProjectiles(I, dt, maxMove, grid, swept, sweptTriggers);
     sync();
 
     // Touching pairs from the contact manifolds.

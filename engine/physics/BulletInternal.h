@@ -110,12 +110,12 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     std::unique_ptr<btOverlapFilterCallback> filter;
+    std::vector<RigidBody*> projectiles;  // bodies that fly alone, outside Bullet's world
 
     std::set<RigidBody*, JoinOrder> bodies;
     std::set<RigidBody*, JoinOrder> pendingBodies;  // waiting for their shape or their place in the world
     std::set<Collider*, JoinOrder> colliders;
     std::set<Collider*, JoinOrder> dirty;
-    std::vector<RigidBody*> projectiles;  // bodies that fly alone, outside Bullet's world
 
     struct Contact {
         Vec3 relativeVelocity{0};

@@ -678,7 +678,8 @@ void stepProjectiles(PhysicsWorld::Impl& I, float dt, float maxMove, Grid&& grid
         }
         if (cb.hit) {
             const auto key = ordered(self, cb.hit);
-            const Vec3 n = glm::normalize(fromBt(cb.normal));  // from what it hit towards the projectile
+            // From what it hit towards the projectile (against its path where the shape gave none).
+            const Vec3 n = cb.normal.length2() > 1e-12f ? glm::normalize(fromBt(cb.normal)) : -d / len;
             const Vec3 mine = fromBt(rb->getLinearVelocity());
             const Vec3 theirs = bodyOf(cb.hit) ? bodyOf(cb.hit)->velocity() : Vec3(0);
             PhysicsWorld::Impl::Contact contact;
@@ -920,10 +921,10 @@ void PhysicsWorld::addBody(RigidBody* b) {
 }
 
 void PhysicsWorld::removeBody(RigidBody* b) {
-    auto& I = *impl_;
-    RigidBody::Impl* bi = b->impl_;
-    if (!bi || bi->world != this) return;
-    if (bi->projectile) {
+    if (b->impl_ && b->impl_->world == this && b->impl_->projectile) {
+        // Out of the projectiles' list (the last one takes its place); its colliders stand alone again.
+        auto& I = *impl_;
+        RigidBody::Impl* bi = b->impl_;
         I.projectiles[bi->slot] = I.projectiles.back();
         I.projectiles[bi->slot]->impl()->slot = bi->slot;
         I.projectiles.pop_back();
@@ -941,6 +942,9 @@ void PhysicsWorld::removeBody(RigidBody* b) {
         b->impl_ = nullptr;
         return;
     }
+    auto& I = *impl_;
+    RigidBody::Impl* bi = b->impl_;
+    if (!bi || bi->world != this) return;
     I.bodies.erase(b);
     I.pendingBodies.erase(b);
     b->transform().watch(false);

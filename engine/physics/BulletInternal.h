@@ -61,8 +61,6 @@ struct Collider::Impl {
     // the last step (so that leaving drops only its own pairs).
     std::vector<Collider*> ignoredWith;
     std::vector<Collider*> touching;
-    // On a projectile: its transform is not watched (the projectile's step reads its pose).
-    bool quiet = false;
 };
 
 struct RigidBody::Impl {

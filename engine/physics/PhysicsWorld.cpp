@@ -344,7 +344,7 @@ Vec3 stepMove(const RigidBody* o) {
 
 // A projectile's shape and settings (what syncBody does for the bodies in Bullet's world). It is swept
 // as its one convex collider, or else as a sphere around all of them.
-void syncProjectile(PhysicsWorld::Impl& I, RigidBody* b) {
+void syncProjectile(RigidBody* b) {
     auto* bi = b->impl();
     btRigidBody* rb = bi->rb.get();
     bool massDirty = false;
@@ -366,16 +366,6 @@ void syncProjectile(PhysicsWorld::Impl& I, RigidBody* b) {
             if (kept.empty()) bi->castLocal = local;
             c->impl()->childIndex = int(kept.size());
             kept.push_back(c);
-            if (!c->impl()->quiet) {
-                // Its pose follows the projectile's: nothing to watch (scale changes are not seen).
-                c->impl()->quiet = true;
-                c->transform().watch(false);
-                if (auto it = I.onTransform.find(&c->transform()); it != I.onTransform.end()) {
-                    auto& v = it->second;
-                    v.erase(std::remove(v.begin(), v.end(), c), v.end());
-                    if (v.empty()) I.onTransform.erase(it);
-                }
-            }
         }
         bi->children = kept;
         bi->cast = nullptr;
@@ -578,7 +568,7 @@ void stepProjectiles(PhysicsWorld::Impl& I, float dt, float maxMove, Grid&& grid
     std::vector<Collider*> passing;
     for (RigidBody* b : I.projectiles) {
         auto* bi = b->impl();
-        syncProjectile(I, b);
+        syncProjectile(b);
         fly(b, dt);
         if (b->isKinematic || !bi->placed) continue;
         if (!bi->cast || bi->children.empty()) {
@@ -982,11 +972,6 @@ void PhysicsWorld::addCollider(Collider* c) {
 
 namespace {
 void dropFromBody(Collider* c) {
-    if (c->impl()->quiet) {  // off its projectile: watched again
-        c->impl()->quiet = false;
-        c->transform().watch(true);
-        c->impl()->world->impl().onTransform[&c->transform()].push_back(c);
-    }
     RigidBody* body = c->impl()->body;
     if (!body || !body->impl()) return;
     auto& ch = body->impl()->children;
@@ -1011,10 +996,6 @@ void PhysicsWorld::removeCollider(Collider* c) {
     // Sets ordered by joining read the collider's impl: out of them before it goes.
     I.dirty.erase(c);
     I.colliders.erase(c);
-    if (c->impl_->quiet) {  // as if watched, so that it leaves as every collider does
-        c->impl_->quiet = false;
-        c->transform().watch(true);
-    }
     c->transform().watch(false);
     forget(I, c->transform(), c);
     dropTouching(I, c, /*triggersToo=*/true);
@@ -1192,7 +1173,7 @@ void PhysicsWorld::syncWith(bool settings) {
 void PhysicsWorld::syncBody(RigidBody* b) {
     auto& I = *impl_;
     if (b->impl()->projectile) {
-        syncProjectile(I, b);
+        syncProjectile(b);
         return;
     }
     {

@@ -43,12 +43,14 @@ using engine::Vec3;
 constexpr float kPi = 3.14159265f;
 
 // The enemy shot (it deals nothing, so the enemies that stray shots strike live on), as the game's own
-// template has it: a fast body with a small sphere that fizzles on the helicopter and bursts on anything
-// else. With `live` off the copy is a bare object that goes at the end of the frame: the enemies' own work
-// without the projectiles' physics.
+// template has it: a projectile (a fast body that flies alone) with a small sphere that fizzles on the
+// helicopter and bursts on anything else. With `live` off the copy is a bare object that goes at the end
+// of the frame: the enemies' own work without the projectiles' physics. With `projectile` off the shot is
+// an ordinary swept body in the simulation, as shots were before they flew alone.
 class ShotTemplate final : public engine::TemplateSource {
   public:
     bool live = true;
+    bool projectile = true;
     bool has(const std::string& name) const override { return name == "shot"; }
     SceneObject* build(engine::Scene& scene, const std::string& name, SceneObject* parent) override {
         SceneObject& o = scene.create(name + "(Clone)", parent);
@@ -62,6 +64,7 @@ class ShotTemplate final : public engine::TemplateSource {
         body->mass = 0.1f;
         body->useGravity = false;
         body->continuousCollision = true;
+        body->projectile = projectile;
         body->freezeRotation = true;
         o.addComponent<engine::SphereCollider>()->radius = 0.3f;
         o.addComponent<game::Damage>()->DamageAmount = 0;
@@ -181,12 +184,10 @@ void GroundEnemiesAtWork(benchmark::State& state) {
     const int enemies = int(state.range(0));
     engine::Engine eng;
     ShotTemplate shots;
-    // shots: 0 none, 1 as the game has them, 2 shots that pass through each other (their layer ignores
-    // itself), to show what their crowding near the helicopter costs.
+    // shots: 0 none, 1 as the game has them, 2 as ordinary swept bodies in the simulation (for comparison:
+    // their crowding near the helicopter is what that costs).
     shots.live = state.range(1) != 0;
-    const bool passThrough = state.range(1) == 2;
-    engine::Physics::ignoreLayerCollision(engine::Layers::kIgnoreRaycast, engine::Layers::kIgnoreRaycast,
-                                          passThrough);
+    shots.projectile = state.range(1) == 1;
     engine::Scene& s = eng.scene();
     s.setTemplateSource(&shots);
     SceneObject& heli = place(s, "Player", Vec3(0, 50, 0));
@@ -207,11 +208,9 @@ void GroundEnemiesAtWork(benchmark::State& state) {
     shotsAlive = long(s.findObjectsOfType<game::Damage>().size());
     state.counters["shots alive"] = double(shotsAlive);
     s.setTemplateSource(nullptr);
-    engine::Physics::ignoreLayerCollision(engine::Layers::kIgnoreRaycast, engine::Layers::kIgnoreRaycast,
-                                          false);
 }
 // Ten seconds of game time at the small sizes, half a second at the largest; with the shots as the game
-// has them (1), without them (0), and passing through each other (2).
+// has them (1), without them (0), and as bodies in the simulation (2).
 const bool registered = [] {
     for (int shots : {1, 0, 2})
         for (int enemies : {45, 450, 4500})

@@ -83,6 +83,14 @@ struct RigidBody::Impl {
     bool useGravity = true, kinematic = false, freezeRotation = false, inWorld = false;
     bool shapeDirty = true;
     std::uint64_t seq = 0;  // when it joined the world
+    // A projectile: its btRigidBody holds its state (velocity, forces, pose) but is never in Bullet's world;
+    // the engine moves it and sweeps `cast` (its one convex collider, else a sphere around them all)
+    // placed at `castLocal` in the body's frame.
+    bool projectile = false, placed = false;
+    std::size_t slot = 0;  // in PhysicsWorld::Impl::projectiles
+    const btConvexShape* cast = nullptr;
+    btTransform castLocal = btTransform::getIdentity();
+    std::unique_ptr<btSphereShape> bound;
 };
 
 // Colliders in the order they joined the world, so that whatever is done to each of them (and so
@@ -183,6 +191,7 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     std::unique_ptr<btOverlapFilterCallback> filter;
+    std::vector<RigidBody*> projectiles;  // bodies that fly alone, outside Bullet's world
 
     JoinList<RigidBody> bodies;
     std::set<RigidBody*, JoinOrder> pendingBodies;  // waiting for their shape or their place in the world

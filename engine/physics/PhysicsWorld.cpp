@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <LinearMath/btTransformUtil.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -350,6 +352,353 @@ struct ContactCollector : btCollisionWorld::ContactResultCallback {
     }
 };
 
+// --- projectiles ------------------------------------------------------------------------------------
+
+// How far a body in Bullet's world moved in this step (nothing for kinematic ones).
+Vec3 stepMove(const RigidBody* o) {
+    if (!o || !o->impl() || o->isKinematic || !o->impl()->inWorld) return Vec3(0);
+    return fromBt(o->impl()->rb->getWorldTransform().getOrigin()) - o->impl()->prevPos;
+}
+
+// A projectile's shape and settings (what syncBody does for the bodies in Bullet's world). It is swept
+// as its one convex collider, or else as a sphere around all of them.
+void syncProjectile(RigidBody* b) {
+    auto* bi = b->impl();
+    btRigidBody* rb = bi->rb.get();
+    bool massDirty = false;
+    if (bi->shapeDirty) {
+        bi->shapeDirty = false;
+        const Transform& bt = b->transform();
+        const Quat inv = glm::inverse(bt.rotation());
+        std::vector<Collider*> kept;
+        btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+        for (Collider* c : bi->children) {
+            if (!c->impl() || !c->impl()->shape) continue;
+            const Transform& ct = c->transform();
+            const btTransform local =
+                toBt(inv * (ct.transformPoint(c->center) - bt.position()), inv * ct.rotation());
+            btVector3 a, z;
+            c->impl()->shape->getAabb(local, a, z);
+            lo.setMin(a);
+            hi.setMax(z);
+            if (kept.empty()) bi->castLocal = local;
+            c->impl()->childIndex = int(kept.size());
+            kept.push_back(c);
+        }
+        bi->children = kept;
+        bi->cast = nullptr;
+        bi->bound.reset();
+        if (kept.size() == 1 && kept.front()->impl()->shape->isConvex()) {
+            bi->cast = static_cast<const btConvexShape*>(kept.front()->impl()->shape.get());
+        } else if (!kept.empty()) {
+            bi->bound = std::make_unique<btSphereShape>(std::max(btScalar(1e-4f), (hi - lo).length() / 2));
+            bi->cast = bi->bound.get();
+            bi->castLocal = btTransform(btQuaternion::getIdentity(), (lo + hi) / 2);
+        }
+        massDirty = true;
+    }
+    if (massDirty || b->mass != bi->mass || b->isKinematic != bi->kinematic) {
+        const float m = b->isKinematic ? 0.0f : std::max(b->mass, 1e-7f);
+        // Inertia of the box around the shape, as Bullet takes it for a body's compound.
+        btVector3 inertia(0, 0, 0);
+        if (m > 0 && bi->cast) {
+            btVector3 lo, hi;
+            bi->cast->getAabb(bi->castLocal, lo, hi);
+            const btVector3 l = hi - lo;
+            inertia = btVector3(l.y() * l.y() + l.z() * l.z(), l.x() * l.x() + l.z() * l.z(),
+                                l.x() * l.x() + l.y() * l.y()) *
+                      (m / 12);
+        }
+        rb->setMassProps(m, inertia);
+        rb->updateInertiaTensor();
+        int flags = rb->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+        if (b->isKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        rb->setCollisionFlags(flags);
+        rb->forceActivationState(b->isKinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+        bi->mass = b->mass;
+        bi->kinematic = b->isKinematic;
+    }
+    if (b->useGravity != bi->useGravity || !bi->placed) {
+        rb->setGravity(b->useGravity ? toBt(worldGravity()) : btVector3(0, 0, 0));
+        bi->useGravity = b->useGravity;
+    }
+    if (b->freezeRotation != bi->freezeRotation || !bi->placed) {
+        rb->setAngularFactor(b->freezeRotation ? 0.0f : 1.0f);
+        bi->freezeRotation = b->freezeRotation;
+    }
+    // Its transform is not watched: a pose game code gave it (or a first one) is read here.
+    const Transform& t = b->transform();
+    const Vec3 p = t.position();
+    const Quat q = t.rotation();
+    if (!bi->placed || p != bi->lastPos || q != bi->lastRot) {
+        const btTransform tr = toBt(p, q);
+        rb->setWorldTransform(tr);
+        rb->setInterpolationWorldTransform(tr);
+        if (bi->placed && !b->isKinematic) rb->activate(true);
+        bi->placed = true;
+        bi->lastPos = p;
+        bi->lastRot = q;
+    }
+}
+
+// One step of flight, as Bullet's step moves a body that touches nothing: the forces of the step (gravity
+// among them) change the velocities, which then move it; drag after that, as for the other bodies.
+void fly(RigidBody* b, float dt) {
+    auto* bi = b->impl();
+    btRigidBody* rb = bi->rb.get();
+    bi->prevPos = fromBt(rb->getWorldTransform().getOrigin());
+    if (b->isKinematic || !bi->placed || rb->getActivationState() == ISLAND_SLEEPING) return;
+    rb->applyGravity();
+    btVector3 w = rb->getAngularVelocity();
+    btVector3 dw = rb->getTotalTorque() * rb->getInvInertiaTensorWorld() * dt;
+    if (rb->getFlags() & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY)
+        dw += rb->computeGyroscopicImpulseImplicit_Body(dt);
+    const btVector3 v = rb->getLinearVelocity() + rb->getTotalForce() * rb->getInvMass() * dt;
+    w += dw;
+    rb->setLinearVelocity(v);
+    rb->setAngularVelocity(w);
+    btTransform next;
+    btTransformUtil::integrateTransform(rb->getWorldTransform(), v, w, dt, next);
+    rb->proceedToTransform(next);
+    rb->clearForces();
+    // One that hardly moves for a while falls asleep, as bodies in the world do.
+    rb->updateDeactivation(dt);
+    if (rb->wantsSleeping()) {
+        rb->setActivationState(ISLAND_SLEEPING);
+        rb->setLinearVelocity(btVector3(0, 0, 0));
+        rb->setAngularVelocity(btVector3(0, 0, 0));
+    } else if (rb->getActivationState() != DISABLE_DEACTIVATION) {
+        rb->setActivationState(ACTIVE_TAG);
+    }
+    if (b->drag > 0) rb->setLinearVelocity(rb->getLinearVelocity() * std::max(0.0f, 1 - b->drag * dt));
+    if (b->angularDrag > 0)
+        rb->setAngularVelocity(rb->getAngularVelocity() * std::max(0.0f, 1 - b->angularDrag * dt));
+}
+
+// A projectile's path through the world: the first solid thing it can meet (still colliders and bodies
+// through the broadphase; bodies that moved in this step are left to the sweep in their own motion), and
+// the triggers whose boxes the path crosses.
+struct ProjectileSweep : btCollisionWorld::ConvexResultCallback {
+    const RigidBody* self;
+    const Collider* own;
+    int ownLayer;
+    std::vector<const btCollisionObject*>* triggers = nullptr;
+    const std::vector<Collider*>* passing = nullptr;  // touched in the step before: passed through
+    btVector3 shift{0, 0, 0};  // the move in this step of the body swept against in its own motion
+    Collider* hit = nullptr;
+    btVector3 point{0, 0, 0}, normal{0, 1, 0};
+    ProjectileSweep(const RigidBody* b, const Collider* c) : self(b), own(c), ownLayer(b->object().layer()) {}
+    bool reachable(const Collider* c) const {
+        return bodyOf(const_cast<Collider*>(c)) != self && !ignoresEachOther(c, own) &&
+               !Physics::layerCollisionIgnored(colliderLayer(c), ownLayer) &&
+               !(passing && std::find(passing->begin(), passing->end(), c) != passing->end());
+    }
+    bool holdsReachable(const btCollisionObject* o) const {
+        bool any = false;
+        forEachCollider(o, [&](Collider* c) { any = any || reachable(c); });
+        return any;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!o) return false;
+        if (proxy->m_collisionFilterGroup & kGroupTrigger) {
+            if (triggers && holdsReachable(o)) triggers->push_back(o);
+            return false;
+        }
+        if (static_cast<OwnerKind>(o->getUserIndex()) == OwnerKind::Body &&
+            glm::length(stepMove(static_cast<const RigidBody*>(o->getUserPointer()))) > 1e-4f)
+            return false;
+        return holdsReachable(o);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = colliderOf(r.m_hitCollisionObject, index);
+        if (!c || c->isTrigger || !reachable(c)) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        hit = c;
+        normal = normalInWorldSpace
+                     ? r.m_hitNormalLocal
+                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        // Where the other body was when they met.
+        point = r.m_hitPointLocal - shift * (1 - r.m_hitFraction);
+        return m_closestHitFraction;
+    }
+};
+
+struct AnyConvexHit : btCollisionWorld::ConvexResultCallback {
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
+        return m_closestHitFraction = r.m_hitFraction;
+    }
+};
+
+// Does the shape placed as `probe` touch collider `want` (as near as a manifold keeps a contact)?
+bool touches(btCollisionWorld& world, btCollisionObject& probe, Collider* want) {
+    btCollisionObject* obj = nullptr;
+    if (want->impl() && want->impl()->object)
+        obj = want->impl()->object.get();
+    else if (RigidBody* body = bodyOf(want); body && body->impl()->inWorld)
+        obj = body->impl()->rb.get();
+    if (!obj) return false;
+    struct Touch : btCollisionWorld::ContactResultCallback {
+        const btCollisionObject* probe;
+        const Collider* want;
+        bool found = false;
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
+                                 const btCollisionObjectWrapper* w1, int, int i1) override {
+            if (cp.getDistance() > 0.02f) return 0;
+            const bool firstIsProbe = w0->getCollisionObject() == probe;
+            const btCollisionObject* other =
+                firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject();
+            found = found || colliderOf(other, firstIsProbe ? i1 : i0) == want;
+            return 0;
+        }
+    } cb;
+    cb.probe = &probe;
+    cb.want = want;
+    world.contactPairTest(&probe, obj, cb);
+    return cb.found;
+}
+
+// Pose back to the transform, as for the other dynamic bodies.
+void writeBack(RigidBody* b) {
+    auto* bi = b->impl();
+    const btTransform& tr = bi->rb->getWorldTransform();
+    Transform& t = b->transform();
+    const Vec3 p = fromBt(tr.getOrigin());
+    const Quat q = glm::normalize(fromBt(tr.getRotation()));
+    if (p != bi->lastPos) t.setPosition(p);
+    if (!b->freezeRotation && q != bi->lastRot) t.setRotation(q);
+    bi->lastPos = t.position();
+    bi->lastRot = t.rotation();
+}
+
+using SweptContacts = std::map<std::pair<Collider*, Collider*>, PhysicsWorld::Impl::Contact>;
+using SweptTriggers = std::set<std::pair<Collider*, Collider*>>;
+
+// Every projectile's step, in one pass: its settings, its flight, and its path against the world. It stops
+// where it first meets something (which hears of it as a contact), and the triggers on the way up to
+// there report it.
+template <class Grid>
+void stepProjectiles(PhysicsWorld::Impl& I, float dt, float maxMove, Grid&& grid, SweptContacts& swept,
+                     SweptTriggers& sweptTriggers) {
+    std::vector<const btCollisionObject*> crossed;
+    std::vector<RigidBody*> movers;
+    std::vector<Collider*> passing;
+    for (RigidBody* b : I.projectiles) {
+        auto* bi = b->impl();
+        syncProjectile(b);
+        fly(b, dt);
+        if (b->isKinematic || !bi->placed) continue;
+        if (!bi->cast || bi->children.empty()) {
+            writeBack(b);
+            continue;
+        }
+        btRigidBody* rb = bi->rb.get();
+        Collider* self = bi->children.front();
+        const btTransform end = rb->getWorldTransform();
+        const Vec3 from = bi->prevPos, to = fromBt(end.getOrigin());
+        const Vec3 d = to - from;
+        const float len = glm::length(d);
+        // What it touched in the step before did not stop it (the game let it fly on): it passes through,
+        // in contact for as long as it overlaps.
+        passing.clear();
+        for (Collider* o : self->impl()->touching)
+            if (I.contacts.count(ordered(self, o))) passing.push_back(o);
+        auto stillTouching = [&](const btTransform& at) {
+            if (passing.empty()) return;
+            btCollisionObject probe;
+            probe.setCollisionShape(const_cast<btConvexShape*>(bi->cast));
+            probe.setWorldTransform(at);
+            for (Collider* o : passing)
+                if (touches(I.world, probe, o)) swept.insert(*I.contacts.find(ordered(self, o)));
+        };
+        if (len < 1e-4f) {
+            // Not moving: the triggers it sat in keep it.
+            stillTouching(end * bi->castLocal);
+            for (Collider* o : self->impl()->touching)
+                if (I.triggers.count({o, self})) sweptTriggers.insert({o, self});
+            writeBack(b);
+            continue;
+        }
+        const btTransform toT = end * bi->castLocal;
+        const btTransform fromT = btTransform(end.getBasis(), toBt(from)) * bi->castLocal;
+        ProjectileSweep cb(b, self);
+        cb.passing = &passing;
+        crossed.clear();
+        cb.triggers = &crossed;
+        I.world.convexSweepTest(bi->cast, fromT, toT, cb);
+        cb.triggers = nullptr;
+        // Bodies that moved: in their own motion (from a start shifted by their move), found near the path
+        // grown by the longest move of the step.
+        if (maxMove > 1e-4f) {
+            movers.clear();
+            btVector3 mn, mx;
+            bi->cast->getAabb(toT, mn, mx);
+            mn.setMin(mn - toBt(d));
+            mx.setMax(mx - toBt(d));
+            const btVector3 grow(maxMove, maxMove, maxMove);
+            std::uint32_t layers = 0;
+            for (int layer = 0; layer < 32; ++layer)
+                if (!Physics::layerCollisionIgnored(layer, cb.ownLayer)) layers |= 1u << layer;
+            grid().find(mn - grow, mx + grow, layers, movers);
+            for (RigidBody* other : movers) {
+                const Vec3 move = stepMove(other);
+                btRigidBody* orb = other->impl()->rb.get();
+                if (glm::length(move) <= 1e-4f || !cb.holdsReachable(orb)) continue;
+                btTransform relFrom = fromT;
+                relFrom.setOrigin(fromT.getOrigin() + toBt(move));
+                cb.shift = toBt(move);
+                btCollisionWorld::objectQuerySingle(bi->cast, relFrom, toT, orb, orb->getCollisionShape(),
+                                                    orb->getWorldTransform(), cb, 0);
+            }
+        }
+        const btScalar f = cb.hit ? cb.m_closestHitFraction : btScalar(1);
+        // Stop just short of the surface, as if the contact had been found in time.
+        const btScalar stopAt = std::max(btScalar(0), f - btScalar(0.01f / len));
+        if (cb.hit) {
+            rb->getWorldTransform().setOrigin(toBt(from + d * float(stopAt)));
+            rb->setInterpolationWorldTransform(rb->getWorldTransform());
+        }
+        stillTouching(rb->getWorldTransform() * bi->castLocal);
+        // Triggers passed through before the stop, or sat in there.
+        if (!crossed.empty()) {
+            std::sort(crossed.begin(), crossed.end());
+            crossed.erase(std::unique(crossed.begin(), crossed.end()), crossed.end());
+            const btTransform stopT = rb->getWorldTransform() * bi->castLocal;
+            btCollisionObject probe;
+            probe.setCollisionShape(const_cast<btConvexShape*>(bi->cast));
+            probe.setWorldTransform(stopT);
+            for (const btCollisionObject* o : crossed) {
+                Collider* t = colliderOf(o, -1);
+                if (!t || !cb.reachable(t)) continue;
+                AnyConvexHit through;
+                btCollisionWorld::objectQuerySingle(bi->cast, fromT, stopT, const_cast<btCollisionObject*>(o),
+                                                    o->getCollisionShape(), o->getWorldTransform(), through,
+                                                    0);
+                bool met = through.hasHit();
+                if (!met) {
+                    ContactCollector inside(&probe, kAllLayers);
+                    I.world.contactPairTest(&probe, const_cast<btCollisionObject*>(o), inside);
+                    met = !inside.found.empty();
+                }
+                if (met) sweptTriggers.insert({t, self});
+            }
+        }
+        if (cb.hit) {
+            const auto key = ordered(self, cb.hit);
+            // From what it hit towards the projectile (against its path where the shape gave none).
+            const Vec3 n = cb.normal.length2() > 1e-12f ? glm::normalize(fromBt(cb.normal)) : -d / len;
+            const Vec3 mine = fromBt(rb->getLinearVelocity());
+            const Vec3 theirs = bodyOf(cb.hit) ? bodyOf(cb.hit)->velocity() : Vec3(0);
+            PhysicsWorld::Impl::Contact contact;
+            contact.relativeVelocity = key.first == self ? mine - theirs : theirs - mine;
+            contact.points.push_back({fromBt(cb.point), key.first == self ? n : -n});
+            swept[key] = contact;
+        }
+        writeBack(b);
+    }
+}
+
 // Calls `fn` on every switched-on, awoken component of `obj` (and of `alsoObj` when different).
 template <class Fn>
 void deliver(SceneObject* obj, SceneObject* alsoObj, Fn fn) {
@@ -449,6 +798,8 @@ void setGravity(const Vec3& g) {
         w->impl().world.setGravity(toBt(g));
         for (RigidBody* b : w->impl().bodies)
             if (b->impl() && b->impl()->rb && b->useGravity) b->impl()->rb->setGravity(toBt(g));
+        for (RigidBody* b : w->impl().projectiles)
+            if (b->useGravity) b->impl()->rb->setGravity(toBt(g));
     }
 }
 
@@ -471,6 +822,7 @@ PhysicsWorld::~PhysicsWorld() {
     // Components still registered let go of their Bullet objects before the world goes.
     while (!impl_->colliders.empty()) removeCollider(*impl_->colliders.begin());
     while (!impl_->bodies.empty()) removeBody(*impl_->bodies.begin());
+    while (!impl_->projectiles.empty()) removeBody(impl_->projectiles.back());
 }
 
 PhysicsWorld* PhysicsWorld::current() {
@@ -555,6 +907,26 @@ void forgetIgnored(Collider* c) {
 void PhysicsWorld::addBody(RigidBody* b) {
     auto& I = *impl_;
     if (b->impl_ && b->impl_->world == this) return;
+    if (b->projectile) {
+        // It flies alone: a btRigidBody keeps its velocity, forces and pose but never joins Bullet's world.
+        auto* bi = new RigidBody::Impl;
+        b->impl_ = bi;
+        bi->world = this;
+        bi->seq = ++I.nextBodySeq;
+        bi->projectile = true;
+        bi->slot = I.projectiles.size();
+        I.projectiles.push_back(b);
+        btRigidBody::btRigidBodyConstructionInfo info(b->mass, nullptr, nullptr);
+        bi->rb = std::make_unique<btRigidBody>(info);
+        bi->rb->setUserIndex(int(OwnerKind::Body));
+        bi->rb->setUserPointer(b);
+        bi->rb->setLinearVelocity(toBt(b->pendingVelocity_));
+        bi->rb->setAngularVelocity(toBt(b->pendingAngular_));
+        for (Collider* c : b->object().getComponentsInChildren<Collider>(true))
+            if (c->impl() && c->impl()->world == this) I.dirty.insert(c);
+        I.pendingBodies.insert(b);
+        return;
+    }
     auto* bi = new RigidBody::Impl;
     b->impl_ = bi;
     bi->world = this;
@@ -582,6 +954,27 @@ void PhysicsWorld::addBody(RigidBody* b) {
 }
 
 void PhysicsWorld::removeBody(RigidBody* b) {
+    if (b->impl_ && b->impl_->world == this && b->impl_->projectile) {
+        // Out of the projectiles' list (the last one takes its place); its colliders stand alone again.
+        auto& I = *impl_;
+        RigidBody::Impl* bi = b->impl_;
+        I.projectiles[bi->slot] = I.projectiles.back();
+        I.projectiles[bi->slot]->impl()->slot = bi->slot;
+        I.projectiles.pop_back();
+        I.pendingBodies.erase(b);
+        b->pendingVelocity_ = fromBt(bi->rb->getLinearVelocity());
+        b->pendingAngular_ = fromBt(bi->rb->getAngularVelocity());
+        for (Collider* c : bi->children) {
+            if (!c->impl()) continue;
+            dropTouching(I, c, /*triggersToo=*/false);
+            c->impl()->body = nullptr;
+            c->impl()->childIndex = -1;
+            I.dirty.insert(c);
+        }
+        delete bi;
+        b->impl_ = nullptr;
+        return;
+    }
     auto& I = *impl_;
     RigidBody::Impl* bi = b->impl_;
     if (!bi || bi->world != this) return;
@@ -909,6 +1302,10 @@ void PhysicsWorld::syncWith(bool settings) {
 
 void PhysicsWorld::syncBody(RigidBody* b) {
     auto& I = *impl_;
+    if (b->impl()->projectile) {
+        syncProjectile(b);
+        return;
+    }
     {
         auto* bi = b->impl();
         btRigidBody* rb = bi->rb.get();
@@ -1024,6 +1421,20 @@ void PhysicsWorld::step(float dt) {
                                                     b->impl()->prevPos));
     MoverGrid movingBodies;
     bool gridBuilt = false;
+    auto grid = [&]() -> MoverGrid& {
+        if (!gridBuilt) {
+            gridBuilt = true;
+            movingBodies.setCell(4 * maxMove + 2);
+            for (RigidBody* o : I.bodies) {
+                auto* oi = o->impl();
+                if (o->isKinematic || !oi->inWorld || oi->children.empty()) continue;
+                auto* proxy = static_cast<btDbvtProxy*>(oi->rb->getBroadphaseHandle());
+                if (proxy && proxy->leaf && glm::length(stepMove(o)) > 1e-4f)
+                    movingBodies.add(o, proxy->leaf->volume);
+            }
+        }
+        return movingBodies;
+    };
     for (RigidBody* b : I.bodies) {
         auto* bi = b->impl();
         if (!b->continuousCollision || b->isKinematic || bi->children.empty()) continue;
@@ -1050,10 +1461,7 @@ void PhysicsWorld::step(float dt) {
         // Another body that moved this step is not where it ended all along: the path is tested against
         // it in its own motion (from a start shifted by its move), so a body close behind another in the
         // same lane does not hit where the other one got to.
-        auto displacement = [](RigidBody* o) {
-            if (!o || !o->impl() || o->isKinematic || !o->impl()->inWorld) return Vec3(0);
-            return fromBt(o->impl()->rb->getWorldTransform().getOrigin()) - o->impl()->prevPos;
-        };
+        auto displacement = [](RigidBody* o) { return stepMove(o); };
         std::vector<RaycastHit> candidates;
         for (auto& [c, h] : hits.hits)
             if (!c->isTrigger && reachable(c) && glm::length(displacement(bodyOf(c))) <= 1e-4f)
@@ -1062,17 +1470,6 @@ void PhysicsWorld::step(float dt) {
         // grown by the longest move of this step.
         std::vector<RigidBody*> movers;
         if (maxMove > 1e-4f) {
-            if (!gridBuilt) {
-                gridBuilt = true;
-                movingBodies.setCell(4 * maxMove + 2);
-                for (RigidBody* o : I.bodies) {
-                    auto* oi = o->impl();
-                    if (o->isKinematic || !oi->inWorld || oi->children.empty()) continue;
-                    auto* proxy = static_cast<btDbvtProxy*>(oi->rb->getBroadphaseHandle());
-                    if (proxy && proxy->leaf && glm::length(displacement(o)) > 1e-4f)
-                        movingBodies.add(o, proxy->leaf->volume);
-                }
-            }
             btVector3 mn, mx;
             bi->rb->getAabb(mn, mx);
             mn.setMin(mn - toBt(d));
@@ -1081,7 +1478,7 @@ void PhysicsWorld::step(float dt) {
             std::uint32_t layers = 0;
             for (int layer = 0; layer < 32; ++layer)
                 if (!Physics::layerCollisionIgnored(layer, ownLayer)) layers |= 1u << layer;
-            movingBodies.find(mn - grow, mx + grow, layers, movers);
+            grid().find(mn - grow, mx + grow, layers, movers);
             // Only those still moving (one stopped earlier in this sweep no longer is) that hold
             // something this one can meet.
             movers.erase(std::remove_if(movers.begin(), movers.end(),
@@ -1122,12 +1519,18 @@ void PhysicsWorld::step(float dt) {
             b->transform().setPosition(stop);
             bi->rb->getWorldTransform().setOrigin(toBt(stop));
             bi->lastPos = b->transform().position();
+            // Normal and velocity of the pair's first side against its second, as for manifold contacts.
+            const auto key = ordered(self, nearest->collider);
+            const Vec3 mine = fromBt(bi->rb->getLinearVelocity());
+            const Vec3 theirs = bodyOf(nearest->collider) ? bodyOf(nearest->collider)->velocity() : Vec3(0);
             Impl::Contact contact;
-            contact.relativeVelocity = fromBt(bi->rb->getLinearVelocity());
-            contact.points.push_back({nearest->point, nearest->normal});
-            swept[ordered(self, nearest->collider)] = contact;
+            contact.relativeVelocity = key.first == self ? mine - theirs : theirs - mine;
+            contact.points.push_back(
+                {nearest->point, key.first == self ? nearest->normal : -nearest->normal});
+            swept[key] = contact;
         }
     }
+    stepProjectiles(I, dt, maxMove, grid, swept, sweptTriggers);
     sync();
 
     // Touching pairs from the contact manifolds.

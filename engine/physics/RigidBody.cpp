@@ -18,6 +18,7 @@ ENGINE_DEFINE_COMPONENT(RigidBody, t) {
     t.field("isKinematic", &RigidBody::isKinematic);
     t.field("continuousCollision", &RigidBody::continuousCollision);
     t.field("freezeRotation", &RigidBody::freezeRotation);
+    t.field("projectile", &RigidBody::projectile);
 }
 
 RigidBody::~RigidBody() {

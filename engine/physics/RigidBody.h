@@ -23,6 +23,11 @@ class RigidBody : public Component {
     bool isKinematic = false;          // moved by its transform only; pushes others
     bool continuousCollision = false;  // swept tests for fast bodies (projectiles)
     bool freezeRotation = false;
+    // A small fast body that flies alone (shots, rockets, missiles): it is kept out of the simulation's
+    // broadphase, moved by the engine and swept against the world each step. It stops at the first thing
+    // it meets (with the usual contact events) and pushes nothing; it never meets another projectile,
+    // and queries do not find it. Read when the body joins the world (is switched on).
+    bool projectile = false;
 
     Vec3 velocity() const;
     void setVelocity(const Vec3& v);

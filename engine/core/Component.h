@@ -14,7 +14,9 @@ class Transform;
 class Routine;
 struct Collision;
 
-class Component : public Object {
+// Each component starts on a cache line, so that what the frame passes read first (the vtable pointer,
+// the run flag, the object) and a small component's own fields share one line.
+class alignas(64) Component : public Object {
   public:
     ~Component() override = default;
     virtual const TypeInfo& type() const = 0;

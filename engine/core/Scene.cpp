@@ -404,8 +404,14 @@ void Scene::collectDead() {
 
 void Scene::runPass(const std::vector<Component*>& pass, void (Component::*step)()) {
     // Components added during the pass wait for the next one; the list may grow while it runs.
+    // Components and their objects lie scattered in memory; a large scene's do not stay in the caches
+    // from one frame to the next. The component a few places ahead is fetched early, and a few places
+    // nearer its object's transform, which most frame steps read or move.
+    constexpr std::size_t kComponentAhead = 8, kTransformAhead = 4;
     const std::size_t n = pass.size();
     for (std::size_t i = 0; i < n; ++i) {
+        if (i + kComponentAhead < n) __builtin_prefetch(pass[i + kComponentAhead]);
+        if (i + kTransformAhead < n) __builtin_prefetch(&pass[i + kTransformAhead]->object_->transform_);
         Component* c = pass[i];
         if (c->runs_) (c->*step)();
     }

@@ -8,7 +8,7 @@ namespace engine {
 
 class SceneObject;
 
-class Transform {
+class alignas(64) Transform {
   public:
     explicit Transform(SceneObject& owner) : owner_(owner) {}
 
@@ -64,6 +64,9 @@ class Transform {
     void watch(bool on);
     bool watched() const { return watchers_ > 0; }
     void settle() const { refresh(); }
+    // Changes each time the cached world pose is recomputed: after settle(), the same value means the
+    // same world pose as when it was last seen.
+    std::uint32_t poseGeneration() const { return generation_; }
     // Parent changed: the cached world pose of this subtree is stale.
     void parentChanged() { markDirty(); }
     // The parent is about to change (leaving: -1) or just changed (joining: +1): the watched transforms
@@ -79,8 +82,9 @@ class Transform {
     void markDirty();
     void queueWatched();
     void refresh() const;
-    // What a read of the world pose touches comes first, so that it stays within few cache lines: the
-    // state of the cached pose, the parent, then the pose itself.
+    // Laid out by use, a cache line each (the transform starts on one): first what every read and every
+    // move touches (the state of the cached pose, the parent, the local position and rotation), then the
+    // world matrix, then the rest of the pose, then the inverse that few ask for.
     //
     // World pose, recomputed on first read after this transform or one above it changed. A move marks
     // only the moved transform; a child finds out on its read, when the generation of its parent's pose
@@ -90,17 +94,17 @@ class Transform {
     mutable bool inverseValid_ = false;
     mutable std::uint32_t generation_ = 0;        // bumped each time the world pose is recomputed
     mutable std::uint32_t parentGeneration_ = 0;  // the parent's generation this pose was computed from
+    std::uint32_t version_ = 0;                   // see version(); wraps after 2^32 changes
     int watchers_ = 0;
+    int watchedBelow_ = 0;         // watched transforms strictly below this one, which its moves must queue
     Transform* parent_ = nullptr;  // the parent object's transform
+    Quat localRotation_{1, 0, 0, 0};
+    Vec3 localPosition_{0};
     mutable Mat4 world_{1};
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Vec3 worldScale_{1};
-    Vec3 localPosition_{0};
-    Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1};
-    int watchedBelow_ = 0;  // watched transforms strictly below this one, which its moves must queue
     SceneObject& owner_;
-    std::uint64_t version_ = 0;
     mutable Mat4 inverse_{1};
 };
 

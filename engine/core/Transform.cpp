@@ -1,7 +1,6 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
-#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Scene.h"
@@ -83,10 +82,7 @@ void Transform::setLocalPosition(const Vec3& p) {
     touched();
 }
 void Transform::setLocalRotation(const Quat& q) {
-    // Mostly a product of unit rotations, a hair off unit length: one step of Newton's iteration brings
-    // it back without a square root.
-    const float n = glm::dot(q, q);
-    localRotation_ = std::abs(n - 1) < 1e-3f ? q * (1.5f - 0.5f * n) : glm::normalize(q);
+    localRotation_ = glm::normalize(q);
     touched();
 }
 void Transform::setLocalScale(const Vec3& s) {

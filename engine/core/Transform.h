@@ -7,6 +7,7 @@
 namespace engine {
 
 class SceneObject;
+class Scene;
 
 class alignas(64) Transform {
   public:
@@ -80,31 +81,32 @@ class alignas(64) Transform {
     friend class Scene;  // keeps parent_ as objects are attached and detached
     void touched();
     void markDirty();
-    void queueWatched();
+    void queueWatched(Scene& scene);
     void refresh() const;
     // Laid out by use, a cache line each (the transform starts on one): first what every read and every
-    // move touches (the state of the cached pose, the parent, the local position and rotation), then the
-    // world matrix, then the rest of the pose, then the inverse that few ask for.
+    // move touches (the state of the cached pose, the watch counts, the local position and rotation, the
+    // parent and the owner), then the world matrix, then the rest of the pose, then the inverse that few
+    // ask for.
     //
     // World pose, recomputed on first read after this transform or one above it changed. A move marks
     // only the moved transform; a child finds out on its read, when the generation of its parent's pose
     // differs from the one it was computed from. A dirty transform's whole subtree is stale and its
     // watched transforms queued, so marking stops at a dirty transform.
     mutable bool dirty_ = true;
-    mutable bool inverseValid_ = false;
+    std::int16_t watchers_ = 0;
     mutable std::uint32_t generation_ = 0;        // bumped each time the world pose is recomputed
     mutable std::uint32_t parentGeneration_ = 0;  // the parent's generation this pose was computed from
     std::uint32_t version_ = 0;                   // see version(); wraps after 2^32 changes
-    int watchers_ = 0;
-    int watchedBelow_ = 0;         // watched transforms strictly below this one, which its moves must queue
+    int watchedBelow_ = 0;  // watched transforms strictly below this one, which its moves must queue
+    Vec3 localPosition_{0};
     Transform* parent_ = nullptr;  // the parent object's transform
     Quat localRotation_{1, 0, 0, 0};
-    Vec3 localPosition_{0};
+    SceneObject& owner_;
     mutable Mat4 world_{1};
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Vec3 worldScale_{1};
     Vec3 localScale_{1};
-    SceneObject& owner_;
+    mutable bool inverseValid_ = false;
     mutable Mat4 inverse_{1};
 };
 

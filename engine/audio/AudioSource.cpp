@@ -58,6 +58,7 @@ void AudioSource::Play() {
     if (!enabled() || !object().activeInHierarchy()) return;
     applyFields();
     voice_->play();
+    wake();
 }
 
 void AudioSource::Pause() {
@@ -72,6 +73,7 @@ void AudioSource::PlayOneShot(const ClipPtr& shot, float volumeScale) {
     if (!shot || !enabled() || !object().activeInHierarchy()) return;
     applyFields();
     voice_->playOneShot(shot, volumeScale);
+    wake();
 }
 
 void AudioSource::PlayOneShot(const std::string& clipName, float volumeScale) {
@@ -108,11 +110,24 @@ void AudioSource::onDestroy() {
     voice_.reset();
 }
 
+bool AudioSource::sounding() const {
+    if (!voice_) return false;
+    if (voice_->state() != Voice::State::Stopped) return true;
+    bool any = false;
+    if (AudioDevice* d = voice_->device())
+        d->forEachOneShotOf(voice_.get(),
+                            [&](Voice& shot) { any = any || shot.state() != Voice::State::Stopped; });
+    return any;
+}
+
 void AudioSource::update() {
-    if (!voice_) return;
-    applyFields();
-    // Sound runs on real time: a paused game clock does not hold it.
-    voice_->advance(Time::unscaledDeltaTime());
+    if (voice_) {
+        applyFields();
+        // Sound runs on real time: a paused game clock does not hold it.
+        voice_->advance(Time::unscaledDeltaTime());
+    }
+    // Silent, it has nothing to follow until Play or PlayOneShot wakes it (both apply the fields).
+    if (!sounding()) rest();
 }
 
 }  // namespace engine

@@ -49,9 +49,11 @@ class AudioSource : public Component {
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
+    // Rests (see Component::rest) while neither its clip nor a one-shot of it sounds.
     void update() override;
 
   private:
+    bool sounding() const;
     Voice& voice();
     void applyFields();
 

@@ -17,6 +17,18 @@ void Component::refreshRuns() {
     runs_ = started_ && enabled_ && object_ && object_->activeInHierarchy() && alive();
 }
 
+void Component::rest() {
+    setResting(true);
+}
+void Component::wake() {
+    setResting(false);
+}
+void Component::setResting(bool on) {
+    if (resting_ == on) return;
+    resting_ = on;
+    if (object_ && alive()) object_->scene().componentResting(*this, on);
+}
+
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;

@@ -1,5 +1,6 @@
 #pragma once
 // Base of every behaviour attached to a scene object.
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Ref.h"
@@ -14,7 +15,9 @@ class Transform;
 class Routine;
 struct Collision;
 
-class Component : public Object {
+// Each component starts on a cache line, so that what the frame passes read first (the vtable pointer,
+// the run flag, the object) and a small component's own fields share one line.
+class alignas(64) Component : public Object {
   public:
     ~Component() override = default;
     virtual const TypeInfo& type() const = 0;
@@ -54,17 +57,30 @@ class Component : public Object {
     bool awoken() const { return awoken_; }
     bool started() const { return started_; }
 
+    // A component with nothing to do in its frame steps until something starts it again (an idle
+    // emitter, a silent sound) may rest: the frame passes skip it without reading it. Waking takes it
+    // back at once, so that a component woken by one earlier in the same pass still runs in that pass.
+    void rest();
+    void wake();
+    bool resting() const { return resting_; }
+
   private:
     friend class SceneObject;
     friend class Scene;
     // Brings `runs_` up to date after the switch, the start, the removal or the object's state changed.
     void refreshRuns();
-    SceneObject* object_ = nullptr;
-    bool enabled_ = true;
-    bool awoken_ = false;
-    bool started_ = false;
+    void setResting(bool on);
+    static constexpr std::uint32_t kNoSlot = ~std::uint32_t(0);
+    // The flags come first, into the room the base class leaves after its own members.
+    bool enabled_ : 1 = true;
+    bool awoken_ : 1 = false;
+    bool started_ : 1 = false;
     // Started, enabled, not removed and on an object active in the hierarchy: the frame passes call it.
-    bool runs_ = false;
+    bool runs_ : 1 = false;
+    bool resting_ : 1 = false;
+    // Where the component sits in each frame pass (fixed, update, GUI), or kNoSlot.
+    std::uint32_t slots_[3] = {kNoSlot, kNoSlot, kNoSlot};
+    SceneObject* object_ = nullptr;
 };
 
 }  // namespace engine

@@ -36,10 +36,10 @@ void Scene::clear() {
     byLayer_.clear();
     byType_.clear();
     moved_.clear();
-    fixedPass_.clear();
-    updatePass_.clear();
-    guiPass_.clear();
-    passesHoldDead_ = false;
+    for (Pass& p : passes_) {
+        p.entries.clear();
+        p.gone = 0;
+    }
     lostComponents_.clear();
     died_.clear();
     pendingAwake_.clear();
@@ -308,9 +308,13 @@ SceneObject* Scene::instantiate(const std::string& templateName, const Vec3& pos
 
 void Scene::componentAdded(Component& c) {
     const unsigned passes = c.type().passesOf(c);
-    if (passes & TypeInfo::kFixedUpdatePass) fixedPass_.push_back(&c);
-    if (passes & TypeInfo::kUpdatePass) updatePass_.push_back(&c);
-    if (passes & TypeInfo::kGUIPass) guiPass_.push_back(&c);
+    const unsigned bits[kPassCount] = {TypeInfo::kFixedUpdatePass, TypeInfo::kUpdatePass, TypeInfo::kGUIPass};
+    for (int p = 0; p < kPassCount; ++p) {
+        if (!(passes & bits[p])) continue;
+        auto& entries = passes_[p].entries;
+        c.slots_[p] = std::uint32_t(entries.size());
+        entries.push_back(reinterpret_cast<std::uintptr_t>(&c) | (c.resting_ ? Pass::kResting : 0));
+    }
     byType_[&c.type()].push_back(&c);
     // Wakes in the next creation step (or at once when its tree is handed over by instantiate).
     pendingAwake_.emplace_back(&c);
@@ -390,38 +394,71 @@ void Scene::runCreation() {
     }
 }
 
-void Scene::collectDead() {
-    if (!passesHoldDead_) return;
-    passesHoldDead_ = false;
-    auto drop = [](std::vector<Component*>& pass) {
-        pass.erase(std::remove_if(pass.begin(), pass.end(), [](const Component* c) { return !c->alive(); }),
-                   pass.end());
-    };
-    drop(fixedPass_);
-    drop(updatePass_);
-    drop(guiPass_);
+void Scene::componentResting(Component& c, bool on) {
+    for (int p = 0; p < kPassCount; ++p) {
+        if (c.slots_[p] == Component::kNoSlot) continue;
+        std::uintptr_t& e = passes_[p].entries[c.slots_[p]];
+        e = on ? (e | Pass::kResting) : (e & ~Pass::kResting);
+    }
 }
 
-void Scene::runPass(const std::vector<Component*>& pass, void (Component::*step)()) {
+void Scene::collectDead() {
+    // Closing up reads every component that moves, so it waits until a good share of a pass is gone.
+    for (int p = 0; p < kPassCount; ++p) {
+        Pass& pass = passes_[p];
+        if (pass.gone == 0 || pass.gone * 8 < pass.entries.size()) continue;
+        auto& entries = pass.entries;
+        std::size_t w = 0;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const std::uintptr_t e = entries[i];
+            if (e & Pass::kGone) continue;
+            if (w != i) {
+                reinterpret_cast<Component*>(e & ~Pass::kFlags)->slots_[p] = std::uint32_t(w);
+                entries[w] = e;
+            }
+            ++w;
+        }
+        entries.resize(w);
+        pass.gone = 0;
+    }
+}
+
+void Scene::runPass(PassIndex p, void (Component::*step)()) {
     // Components added during the pass wait for the next one; the list may grow while it runs.
-    const std::size_t n = pass.size();
+    // Components and their objects lie scattered in memory; a large scene's do not stay in the caches
+    // from one frame to the next. The component a few places ahead is fetched early, and a few places
+    // nearer its object's transform, which most frame steps read or move.
+    constexpr std::size_t kComponentAhead = 8, kTransformAhead = 4;
+    const auto& entries = passes_[p].entries;
+    const std::size_t n = entries.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = pass[i];
+        if (i + kComponentAhead < n) {
+            const std::uintptr_t e = entries[i + kComponentAhead];
+            if (!(e & Pass::kFlags)) __builtin_prefetch(reinterpret_cast<const void*>(e));
+        }
+        if (i + kTransformAhead < n) {
+            const std::uintptr_t e = entries[i + kTransformAhead];
+            if (!(e & Pass::kFlags))
+                __builtin_prefetch(&reinterpret_cast<const Component*>(e)->object_->transform_);
+        }
+        const std::uintptr_t e = entries[i];
+        if (e & Pass::kFlags) continue;
+        Component* c = reinterpret_cast<Component*>(e);
         if (c->runs_) (c->*step)();
     }
 }
 
 void Scene::runFixedUpdate() {
-    runPass(fixedPass_, &Component::fixedUpdate);
+    runPass(kFixedPass, &Component::fixedUpdate);
     if (physics_) physics_->step(Time::fixedDeltaTime());
 }
 
 void Scene::runUpdate() {
-    runPass(updatePass_, &Component::update);
+    runPass(kUpdatePass, &Component::update);
 }
 
 void Scene::runGUI() {
-    runPass(guiPass_, &Component::onGUI);
+    runPass(kGUIPass, &Component::onGUI);
 }
 
 void Scene::startRoutine(Component& owner, Routine r) {
@@ -500,7 +537,12 @@ void Scene::destroyComponentNow(Component* c) {
     stopRoutines(*c);
     c->markDead();
     c->runs_ = false;
-    passesHoldDead_ = true;
+    for (int p = 0; p < kPassCount; ++p) {
+        if (c->slots_[p] == Component::kNoSlot) continue;
+        passes_[p].entries[c->slots_[p]] |= Pass::kGone;
+        ++passes_[p].gone;
+        c->slots_[p] = Component::kNoSlot;
+    }
     if (lostComponents_.empty() || lostComponents_.back() != c->object_)
         lostComponents_.push_back(c->object_);
     SceneObject::structureChanged();

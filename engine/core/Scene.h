@@ -1,5 +1,6 @@
 #pragma once
 // A loaded scene: its objects in scene order, their frame steps, routines, removals and physics world.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -125,6 +126,8 @@ class Scene {
     void objectRetagged(SceneObject& o, const std::string& before);
     void objectLayerChanged(SceneObject& o, int before);
     void objectReparented(SceneObject& o);
+    // A component started or stopped resting (see Component::rest).
+    void componentResting(Component& c, bool on);
     // Transforms that physics watches and that moved (or whose parents did) since the last take.
     void transformMoved(Transform& t) { moved_.push_back(&t); }
     void takeMovedTransforms(std::vector<Transform*>& out) {
@@ -154,15 +157,22 @@ class Scene {
     void destroyComponentNow(Component* c);
     void collectDead();
     void freeRemoved();
-    void runPass(const std::vector<Component*>& pass, void (Component::*step)());
+    enum PassIndex { kFixedPass, kUpdatePass, kGUIPass, kPassCount };
+    void runPass(PassIndex p, void (Component::*step)());
 
     std::string name_;
     std::vector<std::unique_ptr<SceneObject>> objects_;  // ownership, creation order
     std::vector<SceneObject*> roots_;
-    // Each frame pass's components (those whose class has that step), in registration order. Removed
-    // components stay until the end of the frame, when they are dropped before being freed.
-    std::vector<Component*> fixedPass_, updatePass_, guiPass_;
-    bool passesHoldDead_ = false;
+    // Each frame pass's components (those whose class has that step), in registration order, each with
+    // its flags in the low bits of the address (components are aligned to a cache line), so that the pass
+    // skips resting and removed ones without reading them. A removed component's entry stays, marked
+    // gone, until the end of a frame when enough have gathered to be worth closing up.
+    struct Pass {
+        static constexpr std::uintptr_t kResting = 1, kGone = 2, kFlags = 3;
+        std::vector<std::uintptr_t> entries;
+        std::size_t gone = 0;
+    };
+    Pass passes_[kPassCount];
     // Removed this frame and waiting to be freed: objects, and the objects that lost components.
     std::vector<SceneObject*> died_, lostComponents_;
     std::vector<Ref<Component>> pendingAwake_;

@@ -16,18 +16,19 @@ void Transform::touched() {
 void Transform::markDirty() {
     if (dirty_) return;  // its subtree is stale already (and queued where watched)
     dirty_ = true;
-    queueWatched();
+    if (watchers_ > 0 || watchedBelow_ > 0) queueWatched(owner_.scene());
 }
 
-void Transform::queueWatched() {
+void Transform::queueWatched(Scene& scene) {
+    // The scene comes from above: the transforms below are queued without reading their objects.
     if (watchers_ > 0 && !queued_) {
         queued_ = true;
-        owner_.scene().transformMoved(*this);
+        scene.transformMoved(*this);
     }
     if (watchedBelow_ == 0) return;
     for (SceneObject* ch : owner_.children()) {
         Transform& t = ch->transform();
-        if (t.watchers_ > 0 || t.watchedBelow_ > 0) t.queueWatched();
+        if (t.watchers_ > 0 || t.watchedBelow_ > 0) t.queueWatched(scene);
     }
 }
 
@@ -40,8 +41,7 @@ void Transform::countWatchedAbove(int sign) {
 
 void Transform::watch(bool on) {
     const bool was = watchers_ > 0;
-    watchers_ += on ? 1 : -1;
-    if (watchers_ < 0) watchers_ = 0;
+    watchers_ = std::int16_t(std::max(0, watchers_ + (on ? 1 : -1)));
     const bool now = watchers_ > 0;
     if (was != now)
         for (Transform* p = parent(); p; p = p->parent())

@@ -8,8 +8,9 @@ namespace engine {
 
 struct PhysicsLink;
 class SceneObject;
+class Scene;
 
-class Transform {
+class alignas(64) Transform {
   public:
     explicit Transform(SceneObject& owner) : owner_(owner) {}
 
@@ -65,6 +66,9 @@ class Transform {
     void watch(bool on);
     bool watched() const { return watchers_ > 0; }
     void settle() const { refresh(); }
+    // Changes each time the cached world pose is recomputed: after settle(), the same value means the
+    // same world pose as when it was last seen.
+    std::uint32_t poseGeneration() const { return generation_; }
     // Parent changed: the cached world pose of this subtree is stale.
     void parentChanged() { markDirty(); }
     // The parent is about to change (leaving: -1) or just changed (joining: +1): the watched transforms
@@ -82,30 +86,32 @@ class Transform {
     friend class Scene;  // keeps parent_ as objects are attached and detached
     void touched();
     void markDirty();
-    void queueWatched();
+    void queueWatched(Scene& scene);
     void refresh() const;
-    // What a read of the world pose touches comes first, so that it stays within few cache lines: the
-    // state of the cached pose, the parent, then the pose itself.
+    // Laid out by use, a cache line each (the transform starts on one): first what every read and every
+    // move touches (the state of the cached pose, the watch counts, the local position and rotation, the
+    // parent and the owner), then the world matrix, then the rest of the pose, then the inverse that few
+    // ask for.
     //
     // World pose, recomputed on first read after this transform or one above it changed. A move marks
     // only the moved transform; a child finds out on its read, when the generation of its parent's pose
     // differs from the one it was computed from. A dirty transform's whole subtree is stale and its
     // watched transforms queued, so marking stops at a dirty transform.
     mutable bool dirty_ = true;
-    mutable bool inverseValid_ = false;
+    std::int16_t watchers_ = 0;
     mutable std::uint32_t generation_ = 0;        // bumped each time the world pose is recomputed
     mutable std::uint32_t parentGeneration_ = 0;  // the parent's generation this pose was computed from
-    int watchers_ = 0;
+    std::uint32_t version_ = 0;                   // see version(); wraps after 2^32 changes
+    int watchedBelow_ = 0;  // watched transforms strictly below this one, which its moves must queue
+    Vec3 localPosition_{0};
     Transform* parent_ = nullptr;  // the parent object's transform
+    Quat localRotation_{1, 0, 0, 0};
+    SceneObject& owner_;
     mutable Mat4 world_{1};
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Vec3 worldScale_{1};
-    Vec3 localPosition_{0};
-    Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1};
-    int watchedBelow_ = 0;  // watched transforms strictly below this one, which its moves must queue
-    SceneObject& owner_;
-    std::uint64_t version_ = 0;
+    mutable bool inverseValid_ = false;
     mutable Mat4 inverse_{1};
     PhysicsLink* physicsLink_ = nullptr;
 };

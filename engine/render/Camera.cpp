@@ -55,13 +55,34 @@ float Camera::aspect() const {
     return h > 0 ? float(Screen::width()) / float(h) : 1.0f;
 }
 
+const Camera::View& Camera::view() const {
+    const Transform& tr = transform();
+    tr.settle();
+    const int w = Screen::width(), h = Screen::height();
+    View& v = view_;
+    if (!v.valid || v.pose != tr.poseGeneration() || v.fieldOfView != fieldOfView || v.width != w ||
+        v.height != h) {
+        v.valid = true;
+        v.pose = tr.poseGeneration();
+        v.fieldOfView = fieldOfView;
+        v.width = w;
+        v.height = h;
+        v.inverseRotation = glm::inverse(tr.rotation());
+        v.position = tr.position();
+        v.tanY = std::tan(fieldOfView * 0.5f * math::kDeg2Rad);
+        v.aspect = aspect();
+    }
+    return v;
+}
+
 Vec3 Camera::worldToViewportPoint(const Vec3& world) const {
-    const Vec3 local = glm::inverse(transform().rotation()) * (world - transform().position());
-    const float t = std::tan(fieldOfView * 0.5f * math::kDeg2Rad);
+    const View& v = view();
+    const Vec3 local = v.inverseRotation * (world - v.position);
     float z = local.z;
     const float zz = std::abs(z) < 1e-6f ? (z < 0 ? -1e-6f : 1e-6f) : z;
-    const float x = local.x / (zz * t * aspect());
-    const float y = local.y / (zz * t);
+    const float zt = zz * v.tanY;
+    const float x = local.x / (zt * v.aspect);
+    const float y = local.y / zt;
     return Vec3(x * 0.5f + 0.5f, y * 0.5f + 0.5f, z);
 }
 

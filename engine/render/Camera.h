@@ -47,6 +47,21 @@ class Camera : public Component {
     Mat4 projectionMatrix(float aspect) const;
 
     std::size_t registrySlot_ = Registry<Camera>::kNone;
+
+  private:
+    // What projecting a point needs that depends on the camera alone, kept while the pose, the field of
+    // view and the screen size stay the same (health bars and markers project hundreds of points).
+    struct View {
+        bool valid = false;
+        std::uint32_t pose = 0;
+        float fieldOfView = 0;
+        int width = 0, height = 0;
+        Quat inverseRotation{1, 0, 0, 0};
+        Vec3 position{0};
+        float tanY = 1, aspect = 1;
+    };
+    const View& view() const;
+    mutable View view_;
 };
 
 }  // namespace engine

@@ -107,7 +107,9 @@ int dense(int count) {
 }  // namespace
 
 void ParticleEmitter::emitBurst(int count) {
-    if (count > 0) spawn(dense(count));
+    if (count <= 0) return;
+    wake();
+    spawn(dense(count));
 }
 
 void ParticleEmitter::simulate(float dt) {
@@ -147,6 +149,9 @@ void ParticleEmitter::simulate(float dt) {
 void ParticleEmitter::update() {
     simulate(Time::deltaTime());
     if (autodestruct && emitted_ && !emit && particles_.empty()) scene().destroy(&object());
+    // With no particles and the switch off, a step changes nothing until the switch or a burst wakes
+    // it (autodestructing emitters stay awake: their removal is decided here).
+    if (particles_.empty() && !emit && !autodestruct) rest();
 }
 
 }  // namespace engine

@@ -18,10 +18,26 @@ struct Particle {
     float size = 1, age = 0, energy = 1;
 };
 
+class ParticleEmitter;
+
+// The `emit` switch: reads and assigns like a bool; switching it on wakes a resting emitter.
+class EmitSwitch {
+  public:
+    EmitSwitch(ParticleEmitter& owner, bool on) : owner_(owner), on_(on) {}
+    EmitSwitch(const EmitSwitch&) = delete;
+    EmitSwitch& operator=(const EmitSwitch& other) { return *this = bool(other); }
+    EmitSwitch& operator=(bool on);
+    operator bool() const { return on_; }
+
+  private:
+    ParticleEmitter& owner_;
+    bool on_;
+};
+
 class ParticleEmitter : public Component {
     ENGINE_COMPONENT(ParticleEmitter)
   public:
-    bool emit = true;
+    EmitSwitch emit{*this, true};
     float minEmission = 10, maxEmission = 10;  // particles per second (per burst with oneShot)
     float minSize = 1, maxSize = 1;
     float minEnergy = 1, maxEnergy = 1;  // lifetime in seconds
@@ -41,6 +57,7 @@ class ParticleEmitter : public Component {
 
     ~ParticleEmitter() override;
     void awake() override;
+    // Rests (see Component::rest) while it has no particles and is not emitting.
     void update() override;
     void onEnable() override;
     void onDisable() override;
@@ -64,6 +81,22 @@ class ParticleEmitter : public Component {
     std::minstd_rand rng_;
     float carry_ = 0;
     bool wasEmitting_ = false, emitted_ = false;
+};
+
+inline EmitSwitch& EmitSwitch::operator=(bool on) {
+    on_ = on;
+    if (on) owner_.wake();
+    return *this;
+}
+
+template <>
+struct FieldCodec<EmitSwitch> {
+    static void read(EmitSwitch& out, const nlohmann::json& j, FieldContext& ctx) {
+        bool on = out;
+        FieldCodec<bool>::read(on, j, ctx);
+        out = on;
+    }
+    static nlohmann::json write(const EmitSwitch& v) { return bool(v); }
 };
 
 }  // namespace engine

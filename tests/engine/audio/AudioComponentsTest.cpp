@@ -95,6 +95,23 @@ TEST_F(HeadlessAudio, SourcesKeepTheirStateWithoutSound) {
     EXPECT_EQ(log.lines[1].first, 2);
 }
 
+TEST_F(HeadlessAudio, ASilentSourceRestsAndASourceThatPlaysAgainIsSteppedAgain) {
+    SceneObject& button = object("Button");
+    auto* click = button.addComponent<AudioSource>();
+    click->clip = engine::ClipLibrary::shared().find("click");
+    click->playOnAwake = false;
+    frames(2);
+    EXPECT_TRUE(click->resting());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        click->Play();
+        EXPECT_FALSE(click->resting());
+        frames(6);  // longer than the click: only the frame step ends it
+        EXPECT_FALSE(click->isPlaying());
+        EXPECT_TRUE(click->resting());
+    }
+}
+
 TEST_F(HeadlessAudio, ListenerFollowsTheLatestSwitchedOnObject) {
     SceneObject& first = object("Music Audio", {0, 0, 0});
     auto* a = first.addComponent<AudioListener>();

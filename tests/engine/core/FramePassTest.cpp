@@ -171,4 +171,35 @@ TEST_F(FramePassTest, SwitchedBackOnComponentsAndObjectsRunAgainInTheirOldPlace)
     EXPECT_EQ(frame(), (std::vector<std::string>{"child.update", "off.update", "on.update", "late.update"}));
 }
 
+TEST_F(FramePassTest, ARestingComponentIsSkippedUntilWokenAndThenRunsInItsOldPlace) {
+    engine::Scene& s = engine.scene();
+    auto& o = s.create("o");
+    auto* gone = add<Stepper>(o, "gone");
+    auto* first = add<Stepper>(o, "first");
+    auto* middle = add<Stepper>(o, "middle");
+    auto* last = add<Stepper>(o, "last");
+    frame();
+    // The pass closes up over the removed one; the others keep their places and their order.
+    s.destroy(gone);
+    frame();
+    middle->rest();
+    EXPECT_EQ(frame(), (std::vector<std::string>{"first.update", "last.update"}));
+    // Woken by one before it in the same pass, it runs in that pass; woken by one after it, from the next.
+    first->hook = [&] { middle->wake(); };
+    EXPECT_EQ(frame(), (std::vector<std::string>{"first.update", "middle.update", "last.update"}));
+    first->hook = nullptr;
+    first->rest();
+    last->hook = [&] { first->wake(); };
+    EXPECT_EQ(frame(), (std::vector<std::string>{"middle.update", "last.update"}));
+    last->hook = nullptr;
+    EXPECT_EQ(frame(), (std::vector<std::string>{"first.update", "middle.update", "last.update"}));
+    // Resting and switched off are separate: a woken component that is off stays skipped.
+    middle->rest();
+    middle->setEnabled(false);
+    middle->wake();
+    EXPECT_EQ(frame(), (std::vector<std::string>{"first.update", "last.update"}));
+    middle->setEnabled(true);
+    EXPECT_EQ(frame(), (std::vector<std::string>{"first.update", "middle.update", "last.update"}));
+}
+
 }  // namespace

@@ -110,6 +110,28 @@ TEST_F(EffectScene, ThePlayersParticleDensityThinsBurstsAndStreamsButKeepsEveryE
     GraphicsSettings::current().particleDensity = 1.0f;
 }
 
+TEST_F(EffectScene, AnIdleEmitterRestsAndIsSteppedAgainWhenSwitchedOnOrBurst) {
+    SceneObject& o = eng.scene().create("Smoke");
+    auto* e = o.addComponent<ParticleEmitter>();
+    e->emit = false;
+    e->minEmission = e->maxEmission = 60;
+    e->minEnergy = e->maxEnergy = 0.1f;
+    frames(2);
+    EXPECT_TRUE(e->resting());
+    e->emit = true;
+    frames(3);
+    EXPECT_GT(e->particleCount(), 0u);
+    e->emit = false;
+    frames(12);  // the last particles die out, and then it rests
+    EXPECT_EQ(e->particleCount(), 0u);
+    EXPECT_TRUE(e->resting());
+    e->emitBurst(4);
+    frames(1);
+    EXPECT_EQ(e->particleCount(), 4u);
+    frames(12);
+    EXPECT_EQ(e->particleCount(), 0u) << "a burst's particles age, so the emitter is stepped again";
+}
+
 TEST_F(EffectScene, AutodestructRemovesASpentEmitter) {
     SceneObject& o = eng.scene().create("Flash");
     auto* e = o.addComponent<ParticleEmitter>();

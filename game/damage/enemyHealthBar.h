@@ -3,6 +3,7 @@
 // in the small zone around the screen centre, within 400 units of the camera, in front of it, and with
 // nothing between the two. Paused games show no bars. The frame step decides all of it; the GUI pass
 // only draws.
+#include <limits>
 #include <memory>
 
 #include "engine/core/Component.h"
@@ -37,7 +38,7 @@ class enemyHealthBar : public engine::Component {
     void update() override;
     void onGUI() override;
 
-    // What the last frame step decided (whether the GUI pass draws the bar), and where.
+    // What the last frame step decided (whether the GUI pass draws the bar) and, while it does, where.
     bool shown() const { return flag; }
     float currentHealth() const { return health; }
     float maximumHealth() const { return maxHealth; }
@@ -47,6 +48,9 @@ class enemyHealthBar : public engine::Component {
     friend class DamageManager;  // sets both health values at its creation step
 
     bool inAimZone() const;  // screenPosition against the zone of the screen size seen at creation
+    // True when a point at `offset` from the camera, `ahead` of it along its view, is surely outside the
+    // aim zone, so that it needs no projection.
+    bool outsideAimCone(const engine::Camera& camera, const engine::Vec3& offset, float ahead);
 
     float health = 100, maxHealth = 100;
     int healthBarLeft = 30;
@@ -60,6 +64,11 @@ class enemyHealthBar : public engine::Component {
     int width = 0, height = 0;
     int interval = 0;
     bool flag = false;
+    // The cone around the view axis that holds the aim zone (offset squared over ahead squared), for the
+    // field of view and aspect it was worked out for.
+    float coneFov = std::numeric_limits<float>::quiet_NaN();
+    float coneAspect = 0;
+    float coneLimit = 0;
 };
 
 }  // namespace game

@@ -34,17 +34,23 @@ ENGINE_DEFINE_COMPONENT(GuidedMover, t) {
 }
 
 void GuidedMover::awake() {
+    body_ = object().getComponent<engine::RigidBody>();
     timeCount = Time::time();
     scene().destroy(&object(), LifeTime);
 }
 
+engine::RigidBody* GuidedMover::body() {
+    if (!body_) body_ = object().getComponent<engine::RigidBody>();
+    return body_.get();
+}
+
 void GuidedMover::fixedUpdate() {
     const float dt = Time::fixedDeltaTime();
-    if (auto* body = object().getComponent<engine::RigidBody>()) {
+    if (engine::RigidBody* rb = body()) {
         Vec3 v = transform().forward() * Speed * dt;
         v += Vec3(engine::Random::range(-Noise.x, Noise.x), engine::Random::range(-Noise.y, Noise.y),
                   engine::Random::range(-Noise.z, Noise.z));
-        body->setVelocity(v);
+        rb->setVelocity(v);
     }
     if (Speed < SpeedMax) Speed += SpeedMult * dt;
 }
@@ -94,19 +100,26 @@ void GuidedMover::search() {
     const Vec3 pos = transform().position();
     const Vec3 fwd = transform().forward();
     float best = kFarAway;
-    for (const auto& tag : TargetTag) {
-        for (SceneObject* o : scene().findAllWithTag(tag)) {
-            const Vec3 d = o->transform().position() - pos;
-            const float dist = glm::length(d);
-            const float c = glm::dot(fwd, engine::math::normalized(d));
-            if (c >= TargetLockDirection && dist < static_cast<float>(DistanceLock)) {
-                locked = true;
-                if (dist < best) {
-                    Target = o;
-                    best = dist;
-                }
+    auto consider = [&](SceneObject* o) {
+        const Vec3 d = o->transform().position() - pos;
+        const float dist = glm::length(d);
+        const float c = glm::dot(fwd, engine::math::normalized(d));
+        if (c >= TargetLockDirection && dist < static_cast<float>(DistanceLock)) {
+            locked = true;
+            if (dist < best) {
+                Target = o;
+                best = dist;
             }
         }
+    };
+    for (const auto& tag : TargetTag) {
+        // The tag's index, read in place with no copy; "Untagged" has no index and is searched for.
+        if (tag == "Untagged") {
+            for (SceneObject* o : scene().findAllWithTag(tag)) consider(o);
+            continue;
+        }
+        for (SceneObject* o : scene().objectsWithTag(tag))
+            if (o->alive() && o->activeInHierarchy()) consider(o);
     }
 }
 

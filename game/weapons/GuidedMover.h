@@ -4,8 +4,13 @@
 // the nearest target in that cone, and detonation half a second before the end of its life.
 // MoverMYMissile (the player's) and MoverGuideMissile (fired at the player) differ only in where they
 // aim and what they do when the lock breaks.
+#include "engine/core/Ref.h"
 #include "engine/math/Math.h"
 #include "game/weapons/WeaponBase.h"
+
+namespace engine {
+class RigidBody;
+}
 
 namespace game {
 
@@ -36,8 +41,11 @@ class GuidedMover : public WeaponBase {
     virtual engine::Vec3 lockDirection(const engine::SceneObject& target) const;
     virtual void onLockLost() {}
     void search();
+    // The missile's rigid body, found at creation and looked for again only while there is none.
+    engine::RigidBody* body();
 
   private:
+    engine::Ref<engine::RigidBody> body_;
     bool locked = false;
     int timetorock = 0;
     float timeCount = 0;

@@ -20,23 +20,28 @@ ENGINE_DEFINE_COMPONENT(MoverBullet, t) {
 }
 
 void MoverBullet::awake() {
+    body_ = object().getComponent<engine::RigidBody>();
     if (LifeTime > 0) scene().destroy(&object(), LifeTime);
+}
+
+engine::RigidBody* MoverBullet::body() {
+    if (!body_) body_ = object().getComponent<engine::RigidBody>();
+    return body_.get();
 }
 
 void MoverBullet::fixedUpdate() {
     if (Speed <= 0) return;
-    if (auto* body = object().getComponent<engine::RigidBody>())
-        body->setVelocity(transform().forward() * Speed);
+    if (auto* b = body()) b->setVelocity(transform().forward() * Speed);
 }
 
 void MoverBullet::update() {
-    auto* body = object().getComponent<engine::RigidBody>();
-    if (Speed > 0 && !body) {
+    engine::RigidBody* rb = body();
+    if (Speed > 0 && !rb) {
         transform().translate(transform().forward() * Speed * engine::Time::deltaTime());
         return;
     }
-    if (AlignToVelocity && body) {
-        const engine::Vec3 v = body->velocity();
+    if (AlignToVelocity && rb) {
+        const engine::Vec3 v = rb->velocity();
         if (glm::length(v) > kMinAlignSpeed)
             transform().setRotation(engine::math::lookRotation(v, transform().up()));
     }

@@ -3,7 +3,12 @@
 // force of the launcher, gravity and drag as the template sets them. With Speed above 0 it flies along
 // its nose at that speed (enemy shots, which get no launch force), through its rigid body when it has
 // one, else by moving its transform. It is removed LifeTime seconds after it was made.
+#include "engine/core/Ref.h"
 #include "game/weapons/WeaponBase.h"
+
+namespace engine {
+class RigidBody;
+}
 
 namespace game {
 
@@ -17,6 +22,12 @@ class MoverBullet : public WeaponBase {
     void awake() override;
     void fixedUpdate() override;
     void update() override;
+
+  private:
+    // The object's rigid body, found at creation and looked for again only while there is none.
+    engine::RigidBody* body();
+
+    engine::Ref<engine::RigidBody> body_;
 };
 
 }  // namespace game

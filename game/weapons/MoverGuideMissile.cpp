@@ -28,7 +28,7 @@ engine::Vec3 MoverGuideMissile::lockDirection(const engine::SceneObject& target)
 }
 
 void MoverGuideMissile::onLockLost() {
-    if (auto* body = object().getComponent<engine::RigidBody>()) body->setAngularVelocity(engine::Vec3(0));
+    if (engine::RigidBody* rb = body()) rb->setAngularVelocity(engine::Vec3(0));
 }
 
 }  // namespace game

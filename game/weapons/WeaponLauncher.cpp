@@ -221,39 +221,45 @@ void WeaponLauncher::update() {
         torqueTemp = engine::math::lerp(torqueTemp, Vec3(0), dt);
     }
 
-    const Vec3 pos = transform().position();
-    const Vec3 fwd = transform().forward();
-    // Distance and cosine to a target, from one read of its position.
-    auto cosineAt = [&](const Vec3& at, float& distance) {
-        const Vec3 d = at - pos;
-        distance = glm::length(d);
-        return distance > 0 ? glm::dot(fwd, d) / distance : 1.0f;
-    };
+    // The lock needs the launcher's pose only while it may take a target or holds one; a launcher
+    // without a seeker and without a target (an enemy jet's gun) reads none.
+    const bool mayLock = Seeker && now > timetolockcount + TimeToLock;
+    if (mayLock || Target) {
+        const engine::Transform& self = transform();
+        const Vec3 pos = self.position();
+        const Vec3 fwd = self.forward();
+        // Distance and cosine to a target, from one read of its position.
+        auto cosineAt = [&](const Vec3& at, float& distance) {
+            const Vec3 d = at - pos;
+            distance = glm::length(d);
+            return distance > 0 ? glm::dot(fwd, d) / distance : 1.0f;
+        };
 
-    // Lock on to the nearest object in the cone and in range, once the lock delay has passed. A later
-    // tag's winner replaces an earlier tag's.
-    if (Seeker) {
-        for (const auto& tag : TargetTag) {
-            float best = kFarAway;
-            for (SceneObject* o : scene().objectsWithTag(tag)) {
-                if (!o->activeInHierarchy()) continue;
-                float d = 0;
-                const float c = cosineAt(o->transform().position(), d);
-                if (c >= AimDirection && d < best && d < DistanceLock && now > timetolockcount + TimeToLock) {
-                    Target = o;
-                    best = d;
+        // Lock on to the nearest object in the cone and in range, once the lock delay has passed. A
+        // later tag's winner replaces an earlier tag's.
+        if (mayLock) {
+            for (const auto& tag : TargetTag) {
+                float best = kFarAway;
+                for (SceneObject* o : scene().objectsWithTag(tag)) {
+                    if (!o->activeInHierarchy()) continue;
+                    float d = 0;
+                    const float c = cosineAt(o->transform().position(), d);
+                    if (c >= AimDirection && d < best && d < DistanceLock) {
+                        Target = o;
+                        best = d;
+                    }
                 }
             }
         }
-    }
 
-    // Lose the lock when the target leaves the range or the cone.
-    if (Target) {
-        float d = 0;
-        const float c = cosineAt(Target->transform().position(), d);
-        if (d > DistanceLock || c <= AimDirection) {
-            timetolockcount = now;
-            Target.reset();
+        // Lose the lock when the target leaves the range or the cone.
+        if (Target) {
+            float d = 0;
+            const float c = cosineAt(Target->transform().position(), d);
+            if (d > DistanceLock || c <= AimDirection) {
+                timetolockcount = now;
+                Target.reset();
+            }
         }
     }
 
@@ -275,31 +281,38 @@ void WeaponLauncher::update() {
     }
 }
 
-void WeaponLauncher::drawMarker(const SceneObject& target, const std::string& textureName) const {
-    if (!ShowHUD || textureName.empty() || !cam) return;
-    auto tex = engine::guiTexture(textureName);
-    if (!tex) return;
+void WeaponLauncher::drawMarker(const SceneObject& target, const engine::Texture& tex) const {
     const Vec3 sp = cam->worldToScreenPoint(target.transform().position());
-    const float w = static_cast<float>(tex->width());
-    const float h = static_cast<float>(tex->height());
+    const float w = static_cast<float>(tex.width());
+    const float h = static_cast<float>(tex.height());
     const float guiY = static_cast<float>(engine::Screen::height()) - sp.y;
-    engine::Gui::drawTexture({sp.x - w / 2, guiY - h / 2, w, h}, *tex);
+    engine::Gui::drawTexture({sp.x - w / 2, guiY - h / 2, w, h}, tex);
 }
 
 void WeaponLauncher::onGUI() {
-    if (!Seeker) return;
-    if (Target) drawMarker(*Target, TargetLockedTexture);
+    if (!Seeker || !ShowHUD || !cam) return;
+    if (Target && !TargetLockedTexture.empty())
+        if (auto locked = engine::guiTexture(TargetLockedTexture)) drawMarker(*Target, *locked);
+    if (TargetLockOnTexture.empty()) return;
     // Every target in range and in a cone a little wider than the lock's gets a marker; the launcher's own
-    // pose is read once, each target's position once.
-    const Vec3 here = transform().position();
-    const Vec3 fwd = transform().forward();
+    // pose is read once, each target's position once, the marker's texture at the first marker.
+    std::shared_ptr<engine::Texture> marker;
+    bool looked = false;
+    const engine::Transform& self = transform();
+    const Vec3 here = self.position();
+    const Vec3 fwd = self.forward();
     for (const auto& tag : TargetTag) {
         for (SceneObject* o : scene().objectsWithTag(tag)) {
             if (!o->activeInHierarchy()) continue;
             const Vec3 d = o->transform().position() - here;
             const float len = glm::length(d);
-            if (len > 0 && len < DistanceLock && glm::dot(fwd, d) / len >= AimDirection - 0.1f)
-                drawMarker(*o, TargetLockOnTexture);
+            if (!(len > 0 && len < DistanceLock && glm::dot(fwd, d) / len >= AimDirection - 0.1f)) continue;
+            if (!looked) {
+                marker = engine::guiTexture(TargetLockOnTexture);
+                looked = true;
+                if (!marker) return;  // a name the texture library does not know: no markers
+            }
+            drawMarker(*o, *marker);
         }
     }
 }

@@ -15,6 +15,7 @@
 namespace engine {
 class AudioSource;
 class Camera;
+class Texture;
 }  // namespace engine
 
 namespace game {
@@ -74,7 +75,7 @@ class WeaponLauncher : public WeaponBase {
     engine::Vec3 aimVector() const;
     engine::SceneObject* spawn(const std::string& templ, const engine::Vec3& pos, const engine::Quat& rot);
     void spendMissionAmmo(int slot);
-    void drawMarker(const engine::SceneObject& target, const std::string& textureName) const;
+    void drawMarker(const engine::SceneObject& target, const engine::Texture& tex) const;
 
     float nextFireTime = 0;
     float timetolockcount = 0;

@@ -48,13 +48,13 @@ bool ShootBullet::clearView(const engine::Vec3& from, const engine::Vec3& to) co
 void ShootBullet::update() {
     // While time stands nothing fires and no clock moves on.
     if (!player || !myTransform || engine::Time::timeScale() == 0) return;
+    // Range and view only matter in frames where the clock would move on or a shot is due; in the others
+    // nothing happens wherever the two are, so neither pose is read and no ray is cast.
+    const float now = engine::Time::time();
+    if (!somethingDue(now)) return;
     const engine::Vec3 barrel = myTransform->position();
     const engine::Vec3 target = player->transform().position();
-    if (engine::math::distance(barrel, target) > shootableDistance) return;
-    const float now = engine::Time::time();
-    // The view only matters in frames where the clock would move on or a shot is due; in the others
-    // nothing happens whatever the ray would find, so it is not cast.
-    if (!somethingDue(now) || !clearView(barrel, target)) return;
+    if (engine::math::distance(barrel, target) > shootableDistance || !clearView(barrel, target)) return;
 
     if (now - lastRestTime > shootRestTime && restFlag) {
         restFlag = false;

@@ -135,6 +135,35 @@ TEST_F(EnemyHealthBarTest, DrawnOnlyInsideTheAimZone) {
     }
 }
 
+TEST_F(EnemyHealthBarTest, CornersOfTheAimZoneHoldAtAnyFieldOfViewAndDepth) {
+    // Most bars are turned away by a cone around the view axis before any projection: the zone's
+    // corners, its farthest points from the axis, must still be inside that cone.
+    struct Corner {
+        float x, y;
+    };
+    const Corner inside[] = {{598.2f, 324.2f}, {682.8f, 324.2f}, {598.2f, 395.8f}, {682.8f, 395.8f}};
+    const Corner outside[] = {{597.8f, 324.2f}, {683.2f, 395.8f}, {598.2f, 323.8f}, {682.8f, 396.2f}};
+    for (float fov : {20.0f, 60.0f, 110.0f})
+        for (float depth : {3.0f, 390.0f}) {
+            SCOPED_TRACE(testing::Message() << "fov " << fov << ", depth " << depth);
+            cam->fieldOfView = fov;
+            for (const Corner& c : inside) {
+                auto& bar = enemy(atPixel(c.x, c.y, depth));
+                settle();
+                EXPECT_TRUE(bar.shown()) << c.x << ", " << c.y;
+                scene().destroy(&bar.object());
+                frame();
+            }
+            for (const Corner& c : outside) {
+                auto& bar = enemy(atPixel(c.x, c.y, depth));
+                settle();
+                EXPECT_FALSE(bar.shown()) << c.x << ", " << c.y;
+                scene().destroy(&bar.object());
+                frame();
+            }
+        }
+}
+
 TEST_F(EnemyHealthBarTest, BarIsCentredAboveTheEnemyWithWidthByHealth) {
     auto& bar = enemy(atPixel(650, 370));
     frame();

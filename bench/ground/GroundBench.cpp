@@ -43,14 +43,14 @@ using engine::Vec3;
 constexpr float kPi = 3.14159265f;
 
 // The enemy shot (it deals nothing, so the enemies that stray shots strike live on), as the game's own
-// template has it: a projectile (a fast body that flies alone) with a small sphere that fizzles on the
-// helicopter and bursts on anything else. With `live` off the copy is a bare object that goes at the end
-// of the frame: the enemies' own work without the projectiles' physics. With `projectile` off the shot is
-// an ordinary swept body in the simulation, as shots were before they flew alone.
+// template has it: a fast swept body in the simulation with a small sphere that fizzles on the helicopter
+// and bursts on anything else. With `live` off the copy is a bare object that goes at the end of the frame:
+// the enemies' own work without the projectiles' physics. With `projectile` on the shot flies alone,
+// outside the simulation (the engine's projectile bodies, which the game's templates do not use yet).
 class ShotTemplate final : public engine::TemplateSource {
   public:
     bool live = true;
-    bool projectile = true;
+    bool projectile = false;
     bool has(const std::string& name) const override { return name == "shot"; }
     SceneObject* build(engine::Scene& scene, const std::string& name, SceneObject* parent) override {
         SceneObject& o = scene.create(name + "(Clone)", parent);
@@ -184,10 +184,10 @@ void GroundEnemiesAtWork(benchmark::State& state) {
     const int enemies = int(state.range(0));
     engine::Engine eng;
     ShotTemplate shots;
-    // shots: 0 none, 1 as the game has them, 2 as ordinary swept bodies in the simulation (for comparison:
-    // their crowding near the helicopter is what that costs).
+    // shots: 0 none, 1 as the game has them, 2 as projectile bodies that fly alone (never meeting each
+    // other), to show what the shots' crowding in the simulation near the helicopter costs.
     shots.live = state.range(1) != 0;
-    shots.projectile = state.range(1) == 1;
+    shots.projectile = state.range(1) == 2;
     engine::Scene& s = eng.scene();
     s.setTemplateSource(&shots);
     SceneObject& heli = place(s, "Player", Vec3(0, 50, 0));
@@ -210,7 +210,7 @@ void GroundEnemiesAtWork(benchmark::State& state) {
     s.setTemplateSource(nullptr);
 }
 // Ten seconds of game time at the small sizes, half a second at the largest; with the shots as the game
-// has them (1), without them (0), and as bodies in the simulation (2).
+// has them (1), without them (0), and as projectile bodies (2).
 const bool registered = [] {
     for (int shots : {1, 0, 2})
         for (int enemies : {45, 450, 4500})

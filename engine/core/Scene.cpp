@@ -394,6 +394,8 @@ void Scene::runCreation() {
     }
 }
 
+static_assert(alignof(Component) >= 4, "frame pass entries keep their flags in an address's low bits");
+
 void Scene::componentResting(Component& c, bool on) {
     for (int p = 0; p < kPassCount; ++p) {
         if (c.slots_[p] == Component::kNoSlot) continue;
@@ -428,7 +430,7 @@ void Scene::runPass(PassIndex p, void (Component::*step)()) {
     // Components and their objects lie scattered in memory; a large scene's do not stay in the caches
     // from one frame to the next. The component a few places ahead is fetched early, and a few places
     // nearer its object's transform, which most frame steps read or move.
-    constexpr std::size_t kComponentAhead = 8, kTransformAhead = 4;
+    constexpr std::size_t kComponentAhead = 16, kTransformAhead = 8;
     const auto& entries = passes_[p].entries;
     const std::size_t n = entries.size();
     for (std::size_t i = 0; i < n; ++i) {

@@ -360,6 +360,21 @@ Vec3 stepMove(const RigidBody* o) {
     return fromBt(o->impl()->rb->getWorldTransform().getOrigin()) - o->impl()->prevPos;
 }
 
+// The body's mass (m, none while kinematic) and inertia into Bullet, with its kinematic flag and whether
+// it may sleep; remembered so that the next sync sees no change.
+void applyMass(RigidBody* b, float m, const btVector3& inertia) {
+    auto* bi = b->impl();
+    btRigidBody* rb = bi->rb.get();
+    rb->setMassProps(m, inertia);
+    rb->updateInertiaTensor();
+    int flags = rb->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (b->isKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    rb->setCollisionFlags(flags);
+    rb->forceActivationState(b->isKinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    bi->mass = b->mass;
+    bi->kinematic = b->isKinematic;
+}
+
 // A projectile's shape and settings (what syncBody does for the bodies in Bullet's world). It is swept
 // as its one convex collider, or else as a sphere around all of them.
 void syncProjectile(RigidBody* b) {
@@ -409,14 +424,7 @@ void syncProjectile(RigidBody* b) {
                                 l.x() * l.x() + l.y() * l.y()) *
                       (m / 12);
         }
-        rb->setMassProps(m, inertia);
-        rb->updateInertiaTensor();
-        int flags = rb->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
-        if (b->isKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
-        rb->setCollisionFlags(flags);
-        rb->forceActivationState(b->isKinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
-        bi->mass = b->mass;
-        bi->kinematic = b->isKinematic;
+        applyMass(b, m, inertia);
     }
     if (b->useGravity != bi->useGravity || !bi->placed) {
         rb->setGravity(b->useGravity ? toBt(worldGravity()) : btVector3(0, 0, 0));
@@ -1338,14 +1346,7 @@ void PhysicsWorld::syncBody(RigidBody* b) {
             btVector3 inertia(0, 0, 0);
             if (m > 0 && bi->compound->getNumChildShapes() > 0)
                 bi->compound->calculateLocalInertia(m, inertia);
-            rb->setMassProps(m, inertia);
-            rb->updateInertiaTensor();
-            int flags = rb->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
-            if (b->isKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
-            rb->setCollisionFlags(flags);
-            rb->forceActivationState(b->isKinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
-            bi->mass = b->mass;
-            bi->kinematic = b->isKinematic;
+            applyMass(b, m, inertia);
             readd = true;
         }
         if (b->useGravity != bi->useGravity || readd) {

@@ -171,21 +171,24 @@ void Targets(benchmark::State& state) {
         return;
     }
     for (int i = 0; i < 30; ++i) eng.frame(kDt);
-    const int rounds = n >= 4500 ? 20 : 120;
-    const double base = frameMedian(eng, rounds);
+    // The game's frames are cheap enough for many rounds at every size; the bare world's rays are not.
+    constexpr int kRounds = 120;
+    const int bareRounds = n >= 4500 ? 20 : kRounds;
+    const double base = frameMedian(eng, kRounds);
 
     const auto t0 = Clock::now();
     const auto holders = addTargets(eng.scene(), n, turning);
     eng.frame(kDt);
     const double first = usSince(t0) / 1000.0;
-    for (int i = 0; i < 5; ++i) eng.frame(kDt);
+    // Measured after a second of play, not in the frames right after so many arrivals.
+    for (int i = 0; i < 60; ++i) eng.frame(kDt);
 
     double frame = 0;
-    for (auto _ : state) frame = frameMedian(eng, rounds);
+    for (auto _ : state) frame = frameMedian(eng, kRounds);
 
     BareWorld bare(eng.scene(), holders, turning);
     bare.median(3);
-    const double bareUs = bare.median(rounds);
+    const double bareUs = bare.median(bareRounds);
 
     state.counters["us/target"] = (frame - base) / double(n);
     state.counters["frame_us"] = frame;

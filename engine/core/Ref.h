@@ -1,6 +1,10 @@
 #pragma once
 // Handles to scene objects and components that read as missing once their target is removed.
+#include <cstddef>
 #include <memory>
+#include <new>
+
+#include "engine/core/Pool.h"
 
 namespace engine {
 
@@ -13,6 +17,11 @@ struct LifeToken {
 class Object {
   public:
     Object() : token_(std::make_shared<LifeToken>()) {}
+    // Scene objects and components come from size pools (see Pool.h).
+    static void* operator new(std::size_t size) { return pool::take(size); }
+    static void* operator new(std::size_t size, std::align_val_t) { return pool::take(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { pool::give(p, size); }
+    static void operator delete(void* p, std::size_t size, std::align_val_t) noexcept { pool::give(p, size); }
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object() { token_->alive = false; }

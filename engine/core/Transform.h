@@ -90,8 +90,8 @@ class alignas(64) Transform {
     void refresh() const;
     // Laid out by use, a cache line each (the transform starts on one): first what every read and every
     // move touches (the state of the cached pose, the watch counts, the local position and rotation, the
-    // parent and the owner), then the world matrix, then the rest of the pose, then the inverse that few
-    // ask for.
+    // parent and the owner), then the world matrix, then the rest of the pose with the physics world's
+    // record, then the inverse that few ask for.
     //
     // World pose, recomputed on first read after this transform or one above it changed. A move marks
     // only the moved transform; a child finds out on its read, when the generation of its parent's pose
@@ -112,8 +112,8 @@ class alignas(64) Transform {
     mutable Vec3 worldScale_{1};
     Vec3 localScale_{1};
     mutable bool inverseValid_ = false;
-    mutable Mat4 inverse_{1};
     PhysicsLink* physicsLink_ = nullptr;
+    mutable Mat4 inverse_{1};
 };
 
 }  // namespace engine

@@ -197,6 +197,9 @@ struct PhysicsWorld::Impl {
     std::set<RigidBody*, JoinOrder> pendingBodies;  // waiting for their shape or their place in the world
     JoinList<Collider> colliders;
     std::set<Collider*, JoinOrder> dirty;
+    // Colliders with a trigger object of their own, which test what they overlap each step: the step
+    // walks these and not every collider of the world.
+    std::set<Collider*, JoinOrder> triggerObjects;
 
     struct Contact {
         Vec3 relativeVelocity{0};

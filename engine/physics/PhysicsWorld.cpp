@@ -1035,6 +1035,7 @@ void dropFromBody(Collider* c) {
 void dropOwnObject(PhysicsWorld::Impl& I, Collider* c) {
     auto* ci = c->impl();
     if (ci->object) {
+        I.triggerObjects.erase(c);
         I.world.removeCollisionObject(ci->object.get());
         ci->object.reset();
     }
@@ -1254,6 +1255,7 @@ void PhysicsWorld::syncWith(bool settings) {
                 }
                 placeOwnObject(c);
                 I.world.addCollisionObject(ci->object.get(), group, mask);
+                if (c->isTrigger) I.triggerObjects.insert(c);
                 // Still objects never need Bullet's per-step bounds update: they are moved (and their
                 // bounds updated) only here, when game code moves them.
                 ci->object->forceActivationState(ISLAND_SLEEPING);
@@ -1276,7 +1278,40 @@ void PhysicsWorld::syncWith(bool settings) {
     // 3. Poses game code changed: only the watched transforms that moved (or whose parents did). Each
     // carries its own bodies and colliders; what is where it was last given to Bullet is left alone.
     scene_.takeMovedTransforms(I.moved);
-    for (Transform* t : I.moved) {
+    const std::size_t moved = I.moved.size();
+    for (std::size_t i = 0; i < moved; ++i) {
+        // In a large scene the moved transforms and what hangs on them lie scattered and out of the
+        // caches. What the loop reads is fetched ahead in stages, each reading what the one before
+        // fetched: the transform, then its parent and its record, then the collider and its object.
+        if (i + 8 < moved) {
+            const char* a = reinterpret_cast<const char*>(I.moved[i + 8]);
+            __builtin_prefetch(a);
+            __builtin_prefetch(a + 64);
+            __builtin_prefetch(a + 128);
+        }
+        if (i + 4 < moved) {
+            const Transform* ahead = I.moved[i + 4];
+            if (const Transform* p = ahead->parent()) {
+                const char* a = reinterpret_cast<const char*>(p);
+                __builtin_prefetch(a);
+                __builtin_prefetch(a + 64);
+                __builtin_prefetch(a + 128);
+            }
+            if (const PhysicsLink* e = ahead->physicsLink()) __builtin_prefetch(e);
+        }
+        if (i + 2 < moved)
+            if (const PhysicsLink* e = I.moved[i + 2]->physicsLink(); e && e->ci) {
+                __builtin_prefetch(e->ci);
+                __builtin_prefetch(reinterpret_cast<const char*>(e->ci) + 64);
+                __builtin_prefetch(e->collider);
+            }
+        if (i + 1 < moved)
+            if (const PhysicsLink* e = I.moved[i + 1]->physicsLink(); e && e->ci && e->ci->object) {
+                const char* a = reinterpret_cast<const char*>(e->ci->object.get());
+                __builtin_prefetch(a);
+                __builtin_prefetch(a + 64);
+            }
+        Transform* t = I.moved[i];
         t->queued_ = false;
         t->settle();
         for (const PhysicsLink* e = t->physicsLink(); e; e = e->next) {
@@ -1562,7 +1597,7 @@ void PhysicsWorld::step(float dt) {
 
     // Overlapping triggers: every trigger object tests what it touches.
     std::set<std::pair<Collider*, Collider*>> overlaps = std::move(sweptTriggers);
-    for (Collider* t : I.colliders) {
+    for (Collider* t : I.triggerObjects) {
         auto* ti = t->impl();
         if (!t->isTrigger || !ti || !ti->object) continue;
         ContactCollector cb(ti->object.get(), kAllLayers);

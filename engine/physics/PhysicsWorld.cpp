@@ -3,6 +3,7 @@
 #include <LinearMath/btTransformUtil.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <bit>
 #include <cmath>
 #include <functional>
@@ -1282,35 +1283,28 @@ void PhysicsWorld::syncWith(bool settings) {
     for (std::size_t i = 0; i < moved; ++i) {
         // In a large scene the moved transforms and what hangs on them lie scattered and out of the
         // caches. What the loop reads is fetched ahead in stages, each reading what the one before
-        // fetched: the transform, then its parent and its record, then the collider and its object.
-        if (i + 8 < moved) {
-            const char* a = reinterpret_cast<const char*>(I.moved[i + 8]);
-            __builtin_prefetch(a);
-            __builtin_prefetch(a + 64);
-            __builtin_prefetch(a + 128);
+        // fetched: the transform; its parent and its record; the collider; its Bullet object; the
+        // object's broadphase entry.
+        auto fetch = [](const void* p, std::initializer_list<int> lines) {
+            for (int l : lines) __builtin_prefetch(static_cast<const char*>(p) + 64 * l);
+        };
+        if (i + 10 < moved) fetch(I.moved[i + 10], {0, 1, 2});
+        if (i + 6 < moved) {
+            const Transform* ahead = I.moved[i + 6];
+            if (const Transform* p = ahead->parent()) fetch(p, {0, 1, 2});
+            if (const PhysicsLink* e = ahead->physicsLink()) fetch(e, {0});
         }
-        if (i + 4 < moved) {
-            const Transform* ahead = I.moved[i + 4];
-            if (const Transform* p = ahead->parent()) {
-                const char* a = reinterpret_cast<const char*>(p);
-                __builtin_prefetch(a);
-                __builtin_prefetch(a + 64);
-                __builtin_prefetch(a + 128);
+        if (i + 4 < moved)
+            if (const PhysicsLink* e = I.moved[i + 4]->physicsLink(); e && e->ci) {
+                fetch(e->ci, {0, 1});
+                fetch(e->collider, {0, 1});
             }
-            if (const PhysicsLink* e = ahead->physicsLink()) __builtin_prefetch(e);
-        }
         if (i + 2 < moved)
-            if (const PhysicsLink* e = I.moved[i + 2]->physicsLink(); e && e->ci) {
-                __builtin_prefetch(e->ci);
-                __builtin_prefetch(reinterpret_cast<const char*>(e->ci) + 64);
-                __builtin_prefetch(e->collider);
-            }
+            if (const PhysicsLink* e = I.moved[i + 2]->physicsLink(); e && e->ci && e->ci->object)
+                fetch(e->ci->object.get(), {0, 1, 3});
         if (i + 1 < moved)
-            if (const PhysicsLink* e = I.moved[i + 1]->physicsLink(); e && e->ci && e->ci->object) {
-                const char* a = reinterpret_cast<const char*>(e->ci->object.get());
-                __builtin_prefetch(a);
-                __builtin_prefetch(a + 64);
-            }
+            if (const PhysicsLink* e = I.moved[i + 1]->physicsLink(); e && e->ci && e->ci->object)
+                if (const btBroadphaseProxy* proxy = e->ci->object->getBroadphaseHandle()) fetch(proxy, {0, 1});
         Transform* t = I.moved[i];
         t->queued_ = false;
         t->settle();

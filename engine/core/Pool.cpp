@@ -10,6 +10,9 @@ namespace {
 constexpr std::size_t kLine = 64;
 constexpr std::size_t kClasses = 16;  // slots up to 1 KB; larger ones come from the heap
 constexpr std::size_t kChunk = 64 * 1024;
+// Chunks start on a page, so that a slot's offset in its chunk is a multiple of the slot's size: a type
+// aligned wider than a line has a size that is a multiple of its alignment, and so its slots are aligned.
+constexpr std::size_t kChunkAlign = 4096;
 
 // Under the address sanitizer every slot comes from the heap, so that a use after removal is caught.
 #if defined(__SANITIZE_ADDRESS__)
@@ -48,11 +51,18 @@ std::size_t classOf(std::size_t size) {
     return (size + kLine - 1) / kLine - 1;
 }
 
+// Whether the pool's slots for `size` meet `align` (see kChunkAlign).
+bool slotsAligned(std::size_t size, std::size_t align) {
+    return align <= kLine || (align <= kChunkAlign && size % align == 0);
+}
+
 }  // namespace
 
-void* take(std::size_t size) {
+void* take(std::size_t size, std::size_t align) {
     const std::size_t k = classOf(size == 0 ? 1 : size);
-    if (!kPooled || k >= kClasses) return ::operator new(size, std::align_val_t(kLine));
+    const std::size_t wide = align > kLine ? align : kLine;
+    if (!kPooled || k >= kClasses || !slotsAligned(size, align))
+        return ::operator new(size, std::align_val_t(wide));
     SizeClass& c = pools().classes[k];
     if (Free* f = c.free) {
         c.free = f->next;
@@ -61,7 +71,7 @@ void* take(std::size_t size) {
     const std::size_t slot = (k + 1) * kLine;
     if (!c.next || c.next + slot > c.end) {
         // Chunks live as long as the process: their slots go back to the pool, never to the heap.
-        c.next = static_cast<char*>(::operator new(kChunk, std::align_val_t(kLine)));
+        c.next = static_cast<char*>(::operator new(kChunk, std::align_val_t(kChunkAlign)));
         c.end = c.next + kChunk;
     }
     void* p = c.next;
@@ -69,11 +79,12 @@ void* take(std::size_t size) {
     return p;
 }
 
-void give(void* p, std::size_t size) noexcept {
+void give(void* p, std::size_t size, std::size_t align) noexcept {
     if (!p) return;
     const std::size_t k = classOf(size == 0 ? 1 : size);
-    if (!kPooled || k >= kClasses) {
-        ::operator delete(p, std::align_val_t(kLine));
+    const std::size_t wide = align > kLine ? align : kLine;
+    if (!kPooled || k >= kClasses || !slotsAligned(size, align)) {
+        ::operator delete(p, std::align_val_t(wide));
         return;
     }
     SizeClass& c = pools().classes[k];

@@ -8,9 +8,10 @@
 
 namespace engine::pool {
 
-// A slot of at least `size` bytes on a 64-byte boundary.
-void* take(std::size_t size);
-// Gives back a slot taken with the same size.
-void give(void* p, std::size_t size) noexcept;
+// A slot of at least `size` bytes, on a 64-byte boundary or `align` if that is wider (a type's own size
+// and alignment, as `new` passes them).
+void* take(std::size_t size, std::size_t align = 64);
+// Gives back a slot taken with the same size and alignment.
+void give(void* p, std::size_t size, std::size_t align = 64) noexcept;
 
 }  // namespace engine::pool

@@ -19,9 +19,13 @@ class Object {
     Object() : token_(std::make_shared<LifeToken>()) {}
     // Scene objects and components come from size pools (see Pool.h).
     static void* operator new(std::size_t size) { return pool::take(size); }
-    static void* operator new(std::size_t size, std::align_val_t) { return pool::take(size); }
+    static void* operator new(std::size_t size, std::align_val_t a) {
+        return pool::take(size, std::size_t(a));
+    }
     static void operator delete(void* p, std::size_t size) noexcept { pool::give(p, size); }
-    static void operator delete(void* p, std::size_t size, std::align_val_t) noexcept { pool::give(p, size); }
+    static void operator delete(void* p, std::size_t size, std::align_val_t a) noexcept {
+        pool::give(p, size, std::size_t(a));
+    }
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object() { token_->alive = false; }

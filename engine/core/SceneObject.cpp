@@ -8,7 +8,7 @@
 namespace engine {
 
 SceneObject::SceneObject(Scene& scene, std::string name)
-    : scene_(scene), name_(std::move(name)), transform_(*this) {}
+    : name_(std::move(name)), scene_(scene), transform_(*this) {}
 
 SceneObject::~SceneObject() = default;
 

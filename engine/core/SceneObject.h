@@ -16,7 +16,8 @@ class Scene;
 
 enum class SendMode { RequireReceiver, DontRequireReceiver };
 
-class SceneObject : public Object {
+// Starts on a pair of cache lines (see the layout at the end).
+class alignas(128) SceneObject : public Object {
   public:
     SceneObject(Scene& scene, std::string name);
     ~SceneObject() override;
@@ -121,17 +122,20 @@ class SceneObject : public Object {
     void refreshActive();
     bool broadcastInto(const std::string& message, const Value& arg);
 
-    Scene& scene_;
+    // Laid out by use: what walks over many objects read (the hierarchy, the scene, the layer and the
+    // active switches) fills the cache line just before the transform's first, the two making one of
+    // the pairs of lines that the processor fetches together; names and the component list come first.
     std::string name_;
     std::string tag_ = "Untagged";
+    std::vector<std::unique_ptr<Component>> components_;
+    std::size_t siblingIndex_ = 0;  // place among the parent's children (or the scene's roots)
+    double removalAt_ = -1;         // when a timed removal falls due (negative: none set)
+    SceneObject* parent_ = nullptr;
+    std::vector<SceneObject*> children_;
+    Scene& scene_;
     int layer_ = 0;
     bool active_ = true;
     bool activeInHierarchy_ = true;  // this and every parent active (kept as switches and parents change)
-    double removalAt_ = -1;          // when a timed removal falls due (negative: none set)
-    SceneObject* parent_ = nullptr;
-    std::size_t siblingIndex_ = 0;  // place among the parent's children (or the scene's roots)
-    std::vector<SceneObject*> children_;
-    std::vector<std::unique_ptr<Component>> components_;
     Transform transform_;
     static inline std::uint64_t structureEpoch_ = 0;
 };

@@ -22,7 +22,7 @@ struct Slot {
 // Slots of every size class and past the largest stay aligned and never overlap while they live; a
 // given-back slot can be taken again and filled whole.
 TEST(Pool, SlotsOfEverySizeAreAlignedAndKeepTheirBytes) {
-    const std::size_t sizes[] = {1, 63, 64, 65, 128, 200, 448, 1024, 1025, 5000};
+    const std::size_t sizes[] = {1, 63, 64, 65, 128, 200, 448, 512, 1024, 1025, 5000};
     std::vector<Slot> live;
     unsigned char fill = 1;
     for (int round = 0; round < 3; ++round)
@@ -30,6 +30,12 @@ TEST(Pool, SlotsOfEverySizeAreAlignedAndKeepTheirBytes) {
             for (int i = 0; i < 40; ++i) {
                 auto* p = static_cast<unsigned char*>(engine::pool::take(size));
                 ASSERT_EQ(reinterpret_cast<std::uintptr_t>(p) % 64, 0u) << size;
+                // A type aligned wider than a line (its size a multiple of its alignment) gets its alignment.
+                if (size % 128 == 0) {
+                    void* wide = engine::pool::take(size, 128);
+                    ASSERT_EQ(reinterpret_cast<std::uintptr_t>(wide) % 128, 0u) << size;
+                    engine::pool::give(wide, size, 128);
+                }
                 std::memset(p, fill, size);
                 live.push_back({p, size, fill++});
                 if (fill == 0) fill = 1;

@@ -58,9 +58,16 @@ const std::string& UIButton::currentSprite() const {
 
 Vec2 UIButton::layoutSize() const {
     if (size.x != 0 || size.y != 0) return size;
-    for (UIWidget* w : object().getComponents<UIWidget>())
-        if (w != this && !dynamic_cast<UIButton*>(w)) return w->size;
-    return size;
+    if (sizeFromEpoch_ != SceneObject::structureEpoch()) {
+        sizeFrom_ = nullptr;
+        for (UIWidget* w : object().getComponents<UIWidget>())
+            if (w != this && !dynamic_cast<UIButton*>(w)) {
+                sizeFrom_ = w;
+                break;
+            }
+        sizeFromEpoch_ = SceneObject::structureEpoch();
+    }
+    return sizeFrom_ ? sizeFrom_->size : size;
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 // when that is set, otherwise to every component of the target that answers the name. A handler nobody
 // answers is a logged error. An image on the same object takes the button's hover and pressed looks. A button
 // whose size is left at zero takes the size of the other widget on its object.
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Ref.h"
@@ -44,6 +45,10 @@ class UIButton : public UIWidget {
     friend class WidgetSystem;
     ButtonState state_ = ButtonState::Normal;
     int clicks_ = 0;
+    // The widget on the same object that gives the button its size when it has none of its own (looked
+    // up again only after the scene's structure changed).
+    mutable UIWidget* sizeFrom_ = nullptr;
+    mutable std::uint64_t sizeFromEpoch_ = ~std::uint64_t(0);
 };
 
 }  // namespace engine

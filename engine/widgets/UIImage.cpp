@@ -37,12 +37,20 @@ Rect UIImage::fillUv() const {
     return fillRect(Rect{0, 0, 1, 1});
 }
 
+UIButton* UIImage::button() const {
+    if (buttonEpoch_ != SceneObject::structureEpoch()) {
+        button_ = object().getComponent<UIButton>();
+        buttonEpoch_ = SceneObject::structureEpoch();
+    }
+    return button_;
+}
+
 void UIImage::draw(Draw2D& d, const Rect& r, float uiScale) {
     if (fillAmount <= 0) return;
     Vec4 tint = colour;
     std::string name = sprite;
     // A button on the same object gives the image its hover and pressed looks.
-    if (UIButton* b = object().getComponent<UIButton>(); b && b->enabled()) {
+    if (UIButton* b = button(); b && b->enabled()) {
         tint *= b->currentColour();
         if (const std::string& s = b->currentSprite(); !s.empty()) name = s;
     }

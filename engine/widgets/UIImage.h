@@ -1,11 +1,14 @@
 #pragma once
 // A widget showing a texture (`sprite`, by name in the TextureLibrary; empty: a plain colour), tinted by
 // `colour`. `fillAmount` (0..1) shows that part of it, cut from the side `fillDirection` starts at.
+#include <cstdint>
 #include <string>
 
 #include "engine/widgets/UIWidget.h"
 
 namespace engine {
+
+class UIButton;
 
 class Texture;
 
@@ -27,6 +30,10 @@ class UIImage : public UIWidget {
     void draw(Draw2D& d, const Rect& r, float uiScale) override;
 
   private:
+    // A button on the same object (looked up again only after the scene's structure changed).
+    UIButton* button() const;
+    mutable UIButton* button_ = nullptr;
+    mutable std::uint64_t buttonEpoch_ = ~std::uint64_t(0);
     void drawSliced(Draw2D& d, const Texture& tex, const Rect& r, const Vec4& tint, float uiScale) const;
 };
 

@@ -41,26 +41,27 @@ inline btTransform toBt(const Vec3& p, const Quat& q) {
     return btTransform(toBt(q), toBt(p));
 }
 
-struct Collider::Impl {
-    PhysicsWorld* world = nullptr;
+// Laid out by use: the first two cache lines hold what the sync of a moved collider reads.
+struct alignas(64) Collider::Impl {
     std::unique_ptr<btCollisionShape> shape;  // scaled by the object's world scale
-    std::unique_ptr<btTriangleMesh> triangles;
-    std::unique_ptr<btCollisionShape> meshInner;  // the unscaled mesh under a scaled wrapper
-    std::vector<float> heightData;
-    Vec3 shapeOffset{0};  // from the collider's centre to the Bullet shape's origin (height fields)
     // Own collision object when static or a trigger.
     std::unique_ptr<btCollisionObject> object;
     RigidBody* body = nullptr;  // when part of a body's compound shape
-    int childIndex = -1;
     Vec3 lastPos{NAN}, lastScale{NAN};
     Quat lastRot{1, 0, 0, 0};
+    Vec3 shapeOffset{0};  // from the collider's centre to the Bullet shape's origin (height fields)
+    // Centre of its own object's box when that box was last put in the broadphase's tree of still boxes.
+    btVector3 stillCentre{BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT};
+    PhysicsWorld* world = nullptr;
+    int childIndex = -1;
     // Its place in the world's list of colliders, and whether its transform's moves are heard (not while it
     // is part of a body's shape, which moves with the body).
     std::uint32_t joinSlot = 0;
     bool watching = false;
-    // Centre of its own object's box when that box was last put in the broadphase's tree of still boxes.
-    btVector3 stillCentre{BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT};
     bool built = false;
+    std::unique_ptr<btTriangleMesh> triangles;
+    std::unique_ptr<btCollisionShape> meshInner;  // the unscaled mesh under a scaled wrapper
+    std::vector<float> heightData;
     std::uint64_t seq = 0;  // when it joined the world (events go out in this order)
     // Colliders it must never touch (each lists this one back), and those it touched or overlapped in
     // the last step (so that leaving drops only its own pairs).

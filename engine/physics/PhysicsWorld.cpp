@@ -29,6 +29,11 @@ std::uint32_t& layerMatrixRow(int i) {
     return rows[i & 31];
 }
 
+// The layers that `layer` touches (the matrix is kept symmetric: its row is its column).
+std::uint32_t layersMeeting(int layer) {
+    return ~layerMatrixRow(layer);
+}
+
 Vec3& worldGravity() {
     static Vec3 g(0, -9.81f, 0);
     return g;
@@ -224,47 +229,30 @@ void rayTestNearestFirst(btDbvtBroadphase& bp, const btVector3& from, const btVe
 // The bodies that moved in a step, by the layers of their colliders, in a grid of their broadphase
 // boxes: a fast body's sweep looks only at movers on layers it can meet, near its path, so a crowd of
 // bodies that pass through each other costs it nothing. The grid is one sorted array of (cell, mover)
-// entries, sorted once before the first look, so that filling it allocates nothing per cell.
+// entries, filled and sorted before the first look, so that filling it allocates nothing per cell. A
+// handful of movers is simply read through in a row: that gives the same answer for less than the
+// grid's sort and searches cost.
 class MoverGrid {
   public:
-    void clear() {
-        entries_.clear();
-        big_.clear();
-        movers_.clear();
-        seen_.clear();
-        present_ = 0;
-        sorted_ = true;
-    }
-    void add(RigidBody* b, const btDbvtVolume& box) {
-        const int index = int(movers_.size());
-        movers_.push_back({b, box});
-        seen_.push_back(0);
-        std::uint32_t layers = 0;
-        for (Collider* c : b->impl()->children) layers |= 1u << (colliderLayer(c) & 31);
-        present_ |= layers;
-        const Cell lo = cellOf(box.Mins()), hi = cellOf(box.Maxs());
-        const bool big = hi.x - lo.x > 3 || hi.y - lo.y > 3 || hi.z - lo.z > 3;
-        for (; layers; layers &= layers - 1) {
-            const int layer = std::countr_zero(layers);
-            if (big) {
-                big_.push_back({layer, index});
-                continue;
-            }
-            for (int x = lo.x; x <= hi.x; ++x)
-                for (int y = lo.y; y <= hi.y; ++y)
-                    for (int z = lo.z; z <= hi.z; ++z) entries_.push_back({key(layer, {x, y, z}), index});
-        }
-        sorted_ = false;
+    // A body that moved, with its broadphase proxy; its box and layers are read at the first look.
+    void add(RigidBody* b, const btDbvtProxy* proxy) {
+        added_.push_back({b, proxy});
+        read_ = filled_ = false;
     }
     // Movers with a collider on one of `layers` whose box meets [mn, mx], in the order they were added.
     void find(const btVector3& mn, const btVector3& mx, std::uint32_t layers, std::vector<RigidBody*>& out) {
-        if (!sorted_) {
-            std::sort(entries_.begin(), entries_.end());
-            sorted_ = true;
+        if (!read_) read();
+        const btDbvtVolume query = btDbvtVolume::FromMM(mn, mx);
+        layers &= present_;
+        if (!layers) return;
+        if (movers_.size() <= kReadThrough) {
+            for (const Mover& m : movers_)
+                if ((m.layers & layers) && Intersect(m.box, query)) out.push_back(m.body);
+            return;
         }
+        if (!filled_) fill();
         ++stamp_;
         found_.clear();
-        const btDbvtVolume query = btDbvtVolume::FromMM(mn, mx);
         auto consider = [&](int index) {
             if (seen_[std::size_t(index)] == stamp_) return;
             seen_[std::size_t(index)] = stamp_;
@@ -275,44 +263,82 @@ class MoverGrid {
             auto it = std::lower_bound(entries_.begin(), entries_.end(), Entry{from, 0});
             for (; it != entries_.end() && it->key < to; ++it) fn(it->mover);
         };
-        layers &= present_;
-        if (layers) {
-            const Cell lo = cellOf(mn), hi = cellOf(mx);
-            const long span = long(hi.x - lo.x + 1) * (hi.y - lo.y + 1) * (hi.z - lo.z + 1);
-            for (std::uint32_t left = layers; left; left &= left - 1) {
-                const int layer = std::countr_zero(left);
-                if (span > 512) {  // a huge box: every mover of the layer
-                    range(std::uint64_t(layer) << 58, std::uint64_t(layer + 1) << 58, consider);
-                } else {
-                    for (int x = lo.x; x <= hi.x; ++x)
-                        for (int y = lo.y; y <= hi.y; ++y)
-                            for (int z = lo.z; z <= hi.z; ++z) {
-                                const std::uint64_t k = key(layer, {x, y, z});
-                                range(k, k + 1, consider);
-                            }
-                }
+        const Cell lo = cellOf(mn), hi = cellOf(mx);
+        const long span = long(hi.x - lo.x + 1) * (hi.y - lo.y + 1) * (hi.z - lo.z + 1);
+        for (std::uint32_t left = layers; left; left &= left - 1) {
+            const int layer = std::countr_zero(left);
+            if (span > 512) {  // a huge box: every mover of the layer
+                range(std::uint64_t(layer) << 58, std::uint64_t(layer + 1) << 58, consider);
+            } else {
+                for (int x = lo.x; x <= hi.x; ++x)
+                    for (int y = lo.y; y <= hi.y; ++y)
+                        for (int z = lo.z; z <= hi.z; ++z) {
+                            const std::uint64_t k = key(layer, {x, y, z});
+                            range(k, k + 1, consider);
+                        }
             }
-            for (auto [layer, i] : big_)
-                if (layers >> layer & 1u) consider(i);
         }
+        for (auto [layer, i] : big_)
+            if (layers >> layer & 1u) consider(i);
         std::sort(found_.begin(), found_.end());
         for (int i : found_) out.push_back(movers_[std::size_t(i)].body);
     }
     void setCell(float size) { cell_ = std::max(size, 1.0f); }
 
   private:
+    // Up to this many movers, a look reads them all.
+    static constexpr std::size_t kReadThrough = 64;
     struct Cell {
         int x, y, z;
     };
     struct Mover {
         RigidBody* body;
         btDbvtVolume box;
+        std::uint32_t layers;
     };
     struct Entry {
         std::uint64_t key;
         int mover;
         bool operator<(const Entry& o) const { return key != o.key ? key < o.key : mover < o.mover; }
     };
+    // Every mover's box (as the broadphase holds it now) and the layers of its colliders.
+    void read() {
+        movers_.clear();
+        present_ = 0;
+        for (auto [body, proxy] : added_) {
+            if (!proxy->leaf) continue;
+            std::uint32_t layers = 0;
+            for (Collider* c : body->impl()->children) layers |= 1u << (colliderLayer(c) & 31);
+            present_ |= layers;
+            movers_.push_back({body, proxy->leaf->volume, layers});
+        }
+        read_ = true;
+    }
+    // The cells of every mover's box, sorted.
+    void fill() {
+        entries_.clear();
+        big_.clear();
+        seen_.assign(movers_.size(), 0);
+        stamp_ = 0;
+        for (std::size_t index = 0; index < movers_.size(); ++index) {
+            const Mover& m = movers_[index];
+            const Cell lo = cellOf(m.box.Mins()), hi = cellOf(m.box.Maxs());
+            const bool big = hi.x - lo.x > 3 || hi.y - lo.y > 3 || hi.z - lo.z > 3;
+            for (std::uint32_t layers = m.layers; layers; layers &= layers - 1) {
+                const int layer = std::countr_zero(layers);
+                if (big) {
+                    big_.push_back({layer, int(index)});
+                    continue;
+                }
+                for (int x = lo.x; x <= hi.x; ++x)
+                    for (int y = lo.y; y <= hi.y; ++y)
+                        for (int z = lo.z; z <= hi.z; ++z)
+                            entries_.push_back({key(layer, {x, y, z}), int(index)});
+            }
+        }
+        std::sort(entries_.begin(), entries_.end());
+        filled_ = true;
+    }
     Cell cellOf(const btVector3& p) const {
         auto c = [&](btScalar v) { return int(std::floor(std::clamp(float(v) / cell_, -1.0e6f, 1.0e6f))); };
         return {c(p.x()), c(p.y()), c(p.z())};
@@ -323,8 +349,9 @@ class MoverGrid {
     }
     float cell_ = 8;
     std::uint32_t present_ = 0;
-    bool sorted_ = true;
-    std::vector<Entry> entries_;            // (cell, mover), sorted by cell before a look
+    bool read_ = false, filled_ = false;
+    std::vector<std::pair<RigidBody*, const btDbvtProxy*>> added_;
+    std::vector<Entry> entries_;            // (cell, mover), sorted by cell
     std::vector<std::pair<int, int>> big_;  // (layer, mover) for boxes over many cells
     std::vector<Mover> movers_;
     std::vector<std::uint32_t> seen_;
@@ -586,8 +613,7 @@ using SweptTriggers = std::set<std::pair<Collider*, Collider*>>;
 // Every projectile's step, in one pass: its settings, its flight, and its path against the world. It stops
 // where it first meets something (which hears of it as a contact), and the triggers on the way up to
 // there report it.
-template <class Grid>
-void stepProjectiles(PhysicsWorld::Impl& I, float dt, float maxMove, Grid&& grid, SweptContacts& swept,
+void stepProjectiles(PhysicsWorld::Impl& I, float dt, float maxMove, MoverGrid& grid, SweptContacts& swept,
                      SweptTriggers& sweptTriggers) {
     std::vector<const btCollisionObject*> crossed;
     std::vector<RigidBody*> movers;
@@ -645,10 +671,8 @@ void stepProjectiles(PhysicsWorld::Impl& I, float dt, float maxMove, Grid&& grid
             mn.setMin(mn - toBt(d));
             mx.setMax(mx - toBt(d));
             const btVector3 grow(maxMove, maxMove, maxMove);
-            std::uint32_t layers = 0;
-            for (int layer = 0; layer < 32; ++layer)
-                if (!Physics::layerCollisionIgnored(layer, cb.ownLayer)) layers |= 1u << layer;
-            grid().find(mn - grow, mx + grow, layers, movers);
+            const std::uint32_t layers = layersMeeting(cb.ownLayer);
+            grid.find(mn - grow, mx + grow, layers, movers);
             for (RigidBody* other : movers) {
                 const Vec3 move = stepMove(other);
                 btRigidBody* orb = other->impl()->rb.get();
@@ -1390,10 +1414,20 @@ void PhysicsWorld::step(float dt) {
     if (dt <= 0) return;
     syncWith(true);
 
-    for (RigidBody* b : I.bodies) b->impl()->prevPos = fromBt(b->impl()->rb->getWorldTransform().getOrigin());
+    // Where each body starts the step; those swept below are picked out on the way.
+    std::vector<RigidBody*>& sweepers = I.sweepers;
+    sweepers.clear();
+    for (RigidBody* b : I.bodies) {
+        auto* bi = b->impl();
+        bi->prevPos = fromBt(bi->rb->getWorldTransform().getOrigin());
+        if (b->continuousCollision && !b->isKinematic && !bi->children.empty()) sweepers.push_back(b);
+    }
     I.world.stepSimulation(dt, 0, dt);
 
-    // Drag, then the new poses back to the transforms.
+    // Drag, then the new poses back to the transforms; on the way, the longest move of the step and the
+    // bodies that moved (the sweeps below test paths against them in their own motion).
+    float maxMove = 0;
+    MoverGrid movingBodies;
     for (RigidBody* b : I.bodies) {
         auto* bi = b->impl();
         btRigidBody* rb = bi->rb.get();
@@ -1405,6 +1439,11 @@ void PhysicsWorld::step(float dt) {
         Transform& t = b->transform();
         const Vec3 p = fromBt(tr.getOrigin());
         const Quat q = glm::normalize(fromBt(tr.getRotation()));
+        const float moved = glm::length(p - bi->prevPos);
+        maxMove = std::max(maxMove, moved);
+        if (moved > 1e-4f && !bi->children.empty())
+            if (auto* proxy = static_cast<btDbvtProxy*>(rb->getBroadphaseHandle()))
+                movingBodies.add(b, proxy);
         if (p != bi->lastPos) t.setPosition(p);
         if (!b->freezeRotation && q != bi->lastRot) t.setRotation(q);
         // What the transform reads back (rounded through any parent), so sync sees no move by game code.
@@ -1415,30 +1454,9 @@ void PhysicsWorld::step(float dt) {
     // Fast bodies: sweep the path of this step so that nothing thin is passed through unseen.
     std::map<std::pair<Collider*, Collider*>, Impl::Contact> swept;
     std::set<std::pair<Collider*, Collider*>> sweptTriggers;
-    float maxMove = 0;
-    for (RigidBody* b : I.bodies)
-        if (!b->isKinematic && b->impl()->inWorld)
-            maxMove = std::max(maxMove, glm::length(fromBt(b->impl()->rb->getWorldTransform().getOrigin()) -
-                                                    b->impl()->prevPos));
-    MoverGrid movingBodies;
-    bool gridBuilt = false;
-    auto grid = [&]() -> MoverGrid& {
-        if (!gridBuilt) {
-            gridBuilt = true;
-            movingBodies.setCell(4 * maxMove + 2);
-            for (RigidBody* o : I.bodies) {
-                auto* oi = o->impl();
-                if (o->isKinematic || !oi->inWorld || oi->children.empty()) continue;
-                auto* proxy = static_cast<btDbvtProxy*>(oi->rb->getBroadphaseHandle());
-                if (proxy && proxy->leaf && glm::length(stepMove(o)) > 1e-4f)
-                    movingBodies.add(o, proxy->leaf->volume);
-            }
-        }
-        return movingBodies;
-    };
-    for (RigidBody* b : I.bodies) {
+    movingBodies.setCell(4 * maxMove + 2);
+    for (RigidBody* b : sweepers) {
         auto* bi = b->impl();
-        if (!b->continuousCollision || b->isKinematic || bi->children.empty()) continue;
         const Vec3 from = bi->prevPos, to = b->transform().position();
         const Vec3 d = to - from;
         const float len = glm::length(d);
@@ -1476,10 +1494,8 @@ void PhysicsWorld::step(float dt) {
             mn.setMin(mn - toBt(d));
             mx.setMax(mx - toBt(d));
             const btVector3 grow(maxMove, maxMove, maxMove);
-            std::uint32_t layers = 0;
-            for (int layer = 0; layer < 32; ++layer)
-                if (!Physics::layerCollisionIgnored(layer, ownLayer)) layers |= 1u << layer;
-            grid().find(mn - grow, mx + grow, layers, movers);
+            const std::uint32_t layers = layersMeeting(ownLayer);
+            movingBodies.find(mn - grow, mx + grow, layers, movers);
             // Only those still moving (one stopped earlier in this sweep no longer is) that hold
             // something this one can meet.
             movers.erase(std::remove_if(movers.begin(), movers.end(),
@@ -1531,7 +1547,7 @@ void PhysicsWorld::step(float dt) {
             swept[key] = contact;
         }
     }
-    stepProjectiles(I, dt, maxMove, grid, swept, sweptTriggers);
+    stepProjectiles(I, dt, maxMove, movingBodies, swept, sweptTriggers);
     sync();
 
     // Touching pairs from the contact manifolds.

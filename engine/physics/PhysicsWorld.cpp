@@ -226,6 +226,45 @@ void rayTestNearestFirst(btDbvtBroadphase& bp, const btVector3& from, const btVe
     }
 }
 
+// Every box of the broadphase's two trees that a ray meets, as Bullet's own ray test finds them (its box
+// test, on the numbers it works out), without the set-up that test pays on every call; each object whose box
+// is met and that the callback wants is tested in the narrow phase.
+template <class Item>
+void rayTestEvery(btDbvtBroadphase& bp, const btVector3& from, const btVector3& to,
+                  btCollisionWorld::RayResultCallback& cb, std::vector<Item>& stack) {
+    btVector3 dir = to - from;
+    dir.normalize();
+    btVector3 inv;
+    for (int k = 0; k < 3; ++k)
+        inv[k] = dir[k] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[k];
+    const unsigned signs[3] = {inv[0] < btScalar(0), inv[1] < btScalar(0), inv[2] < btScalar(0)};
+    const btScalar reach = dir.dot(to - from);
+    const btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
+    for (const btDbvt& tree : bp.m_sets) {
+        if (!tree.m_root) continue;
+        stack.clear();
+        stack.push_back({tree.m_root, 0});
+        while (!stack.empty()) {
+            const btDbvtNode* node = stack.back().node;
+            stack.pop_back();
+            const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
+            btScalar enter = 1;
+            if (!btRayAabb2(from, inv, signs, bounds, enter, 0, reach)) continue;
+            if (node->isinternal()) {
+                stack.push_back({node->childs[0], 0});
+                stack.push_back({node->childs[1], 0});
+                continue;
+            }
+            auto* obj =
+                static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject);
+            if (cb.m_closestHitFraction == btScalar(0) || !cb.needsCollision(obj->getBroadphaseHandle()))
+                continue;
+            btCollisionWorld::rayTestSingle(fromT, toT, obj, obj->getCollisionShape(),
+                                            obj->getWorldTransform(), cb);
+        }
+    }
+}
+
 // The bodies that moved in a step, by the layers of their colliders, in a grid of their broadphase
 // boxes: a fast body's sweep looks only at movers on layers it can meet, near its path, so a crowd of
 // bodies that pass through each other costs it nothing. The grid is one sorted array of (cell, mover)
@@ -1476,7 +1515,7 @@ void PhysicsWorld::step(float dt) {
         };
         AllRayHits hits(toBt(from), toBt(to), kAllLayers, true);
         hits.skip = unreachable;
-        I.world.rayTest(hits.from, hits.to, hits);
+        rayTestEvery(I.broadphase, hits.from, hits.to, hits, I.rayStack);
         // Another body that moved this step is not where it ended all along: the path is tested against
         // it in its own motion (from a start shifted by its move), so a body close behind another in the
         // same lane does not hit where the other one got to.
@@ -1699,7 +1738,7 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(const Vec3& origin, const Vec3&
     const float reach = std::isfinite(maxDistance) ? maxDistance : 1e6f;
     const Vec3 dir = direction / dl;
     AllRayHits cb(toBt(origin), toBt(origin + dir * reach), mask, false);
-    impl_->world.rayTest(cb.from, cb.to, cb);
+    rayTestEvery(impl_->broadphase, cb.from, cb.to, cb, impl_->rayStack);
     for (auto& [c, h] : cb.hits) out.push_back(h);
     std::sort(out.begin(), out.end(),
               [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });

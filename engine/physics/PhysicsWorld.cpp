@@ -137,27 +137,30 @@ struct NearestRayHit : btCollisionWorld::RayResultCallback {
     btVector3 from, to;
     int layerMask;
     bool anyHit;
+    const SceneObject* past = nullptr;  // it and the objects below it are left out
     RaycastHit hit;
     NearestRayHit(const btVector3& f, const btVector3& t, int mask, bool any)
         : from(f), to(t), layerMask(mask), anyHit(any) {
         m_collisionFilterGroup = kGroupQuery | kGroupDefault;
         m_collisionFilterMask = btBroadphaseProxy::AllFilter;
     }
+    bool wanted(const Collider* c) const {
+        return !c->isTrigger && (layerMask & (1 << (colliderLayer(c) & 31))) &&
+               !(past && past->isAncestorOf(c->object()));
+    }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (proxy->m_collisionFilterGroup & kGroupTrigger) return false;
         if (!(proxy->m_collisionFilterGroup & m_collisionFilterMask)) return false;
-        // Masked layers cost no narrow-phase work.
+        // Masked layers (and what is left out) cost no narrow-phase work.
         bool any = false;
-        forEachCollider(static_cast<const btCollisionObject*>(proxy->m_clientObject), [&](Collider* c) {
-            any = any || (!c->isTrigger && (layerMask & (1 << (colliderLayer(c) & 31))));
-        });
+        forEachCollider(static_cast<const btCollisionObject*>(proxy->m_clientObject),
+                        [&](Collider* c) { any = any || wanted(c); });
         return any;
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool) override {
         const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         Collider* c = colliderOf(r.m_collisionObject, index);
-        if (!c || c->isTrigger) return m_closestHitFraction;
-        if (!(layerMask & (1 << (colliderLayer(c) & 31)))) return m_closestHitFraction;
+        if (!c || !wanted(c)) return m_closestHitFraction;
         if (r.m_hitFraction >= m_closestHitFraction && m_collisionObject) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
@@ -818,6 +821,11 @@ bool raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float m
 bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask) {
     RaycastHit h;
     return raycast(origin, direction, h, maxDistance, layerMask);
+}
+bool raycastPast(const SceneObject& self, const Vec3& origin, const Vec3& direction, RaycastHit& hit,
+                 float maxDistance, int layerMask) {
+    PhysicsWorld* w = PhysicsWorld::current();
+    return w && w->raycastPast(self, origin, direction, hit, maxDistance, layerMask);
 }
 std::vector<RaycastHit> raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                                    int layerMask) {
@@ -1750,18 +1758,24 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit
     return nearest(origin, direction, maxDistance, mask, false, &hit);
 }
 
+bool PhysicsWorld::raycastPast(const SceneObject& self, const Vec3& origin, const Vec3& direction,
+                               RaycastHit& hit, float maxDistance, int mask) {
+    return nearest(origin, direction, maxDistance, mask, false, &hit, &self);
+}
+
 bool PhysicsWorld::blocked(const Vec3& origin, const Vec3& direction, float maxDistance, int mask) {
     return nearest(origin, direction, maxDistance, mask, true, nullptr);
 }
 
 bool PhysicsWorld::nearest(const Vec3& origin, const Vec3& direction, float maxDistance, int mask, bool any,
-                           RaycastHit* out) {
+                           RaycastHit* out, const SceneObject* past) {
     const float dl = glm::length(direction);
     if (dl <= 0 || !(maxDistance > 0)) return false;
     sync();
     const float reach = std::isfinite(maxDistance) ? maxDistance : 1e6f;
     const Vec3 dir = direction / dl;
     NearestRayHit cb(toBt(origin), toBt(origin + dir * reach), mask, any);
+    cb.past = past;
     rayTestNearestFirst(impl_->broadphase, cb.from, cb.to, cb, impl_->rayStack);
     if (!cb.hit.collider) return false;
     if (out) *out = cb.hit;

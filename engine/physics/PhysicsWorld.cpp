@@ -423,6 +423,19 @@ struct ContactCollector : btCollisionWorld::ContactResultCallback {
 
 // --- projectiles ------------------------------------------------------------------------------------
 
+// Bullet's solver adds a gyroscopic impulse to each body's torque impulse. For a body whose spin is exactly
+// +0 (one that never turns: its rotation is frozen and nothing spun it) that impulse is a zero, and the spin
+// the solver writes back is +0 with it or without it, so the term is switched off while the spin is +0.
+void spareGyroscopicTerm(btRigidBody& rb) {
+    const btVector3& w = rb.getAngularVelocity();
+    const bool still = std::bit_cast<std::uint32_t>(w.x()) == 0 && std::bit_cast<std::uint32_t>(w.y()) == 0 &&
+                       std::bit_cast<std::uint32_t>(w.z()) == 0;
+    const int flags = rb.getFlags();
+    const int wanted = still ? flags & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY
+                             : flags | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    if (wanted != flags) rb.setFlags(wanted);
+}
+
 // How far a body in Bullet's world moved in this step (nothing for kinematic ones).
 Vec3 stepMove(const RigidBody* o) {
     if (!o || !o->impl() || o->isKinematic || !o->impl()->inWorld) return Vec3(0);
@@ -1466,8 +1479,10 @@ void PhysicsWorld::step(float dt) {
     sweepers.clear();
     for (RigidBody* b : I.bodies) {
         auto* bi = b->impl();
-        bi->prevPos = fromBt(bi->rb->getWorldTransform().getOrigin());
+        btRigidBody* rb = bi->rb.get();
+        bi->prevPos = fromBt(rb->getWorldTransform().getOrigin());
         if (b->continuousCollision && !b->isKinematic && !bi->children.empty()) sweepers.push_back(b);
+        spareGyroscopicTerm(*rb);
     }
     I.world.stepSimulation(dt, 0, dt);
 

@@ -176,6 +176,11 @@ struct NearestRayHit : btCollisionWorld::RayResultCallback {
     }
 };
 
+// A pose that only moves to `p`: the identity a unit quaternion would give, without working it out.
+btTransform unturned(const btVector3& p) {
+    return btTransform(btMatrix3x3::getIdentity(), p);
+}
+
 // A ray through the broadphase's two trees, nearer boxes first, skipping every box that starts beyond the
 // nearest hit found so far. (Bullet's own ray test visits every box along the whole ray, so a line of sight
 // across a crowded field costs as much as the field is dense, even when the first box blocks it.)
@@ -203,7 +208,7 @@ void rayTestNearestFirst(btDbvtBroadphase& bp, const btVector3& from, const btVe
         if (tree.m_root)
             if (const btScalar t = entry(tree.m_root->volume); t <= 1) stack.push_back({tree.m_root, t});
     if (stack.size() == 2 && stack[0].t < stack[1].t) std::swap(stack[0], stack[1]);
-    const btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
+    const btTransform fromT = unturned(from), toT = unturned(to);
     while (!stack.empty()) {
         const Item it = stack.back();
         stack.pop_back();
@@ -242,7 +247,7 @@ void rayTestEvery(btDbvtBroadphase& bp, const btVector3& from, const btVector3& 
         inv[k] = dir[k] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[k];
     const unsigned signs[3] = {inv[0] < btScalar(0), inv[1] < btScalar(0), inv[2] < btScalar(0)};
     const btScalar reach = dir.dot(to - from);
-    const btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
+    const btTransform fromT = unturned(from), toT = unturned(to);
     for (const btDbvt& tree : bp.m_sets) {
         if (!tree.m_root) continue;
         stack.clear();
@@ -1573,8 +1578,7 @@ void PhysicsWorld::step(float dt) {
             if (relLen < 1e-4f) continue;
             AllRayHits rel(toBt(relFrom), toBt(to), kAllLayers, false);
             btRigidBody* orb = other->impl()->rb.get();
-            btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), rel.from),
-                                            btTransform(btQuaternion::getIdentity(), rel.to), orb,
+            btCollisionWorld::rayTestSingle(unturned(rel.from), unturned(rel.to), orb,
                                             orb->getCollisionShape(), orb->getWorldTransform(), rel);
             for (auto& [c, h] : rel.hits) {
                 if (c->isTrigger || !reachable(c)) continue;

@@ -208,7 +208,8 @@ struct PhysicsWorld::Impl {
     };
     std::map<std::pair<Collider*, Collider*>, Contact> contacts;  // this step's touching pairs
     std::set<std::pair<Collider*, Collider*>> triggers;           // (trigger, other)
-    std::vector<Transform*> moved;  // scratch: the scene's moved, watched transforms
+    std::vector<Transform*> moved;     // scratch: the scene's moved, watched transforms
+    std::vector<RigidBody*> sweepers;  // scratch: the bodies a step sweeps, in the order they joined
     struct RayItem {
         const btDbvtNode* node;
         btScalar t;

@@ -50,6 +50,10 @@ bool raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float m
              int layerMask = kDefaultRaycastLayers);
 bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
              int layerMask = kDefaultRaycastLayers);
+// Nearest hit along the ray on anything but `self` and the objects below it (a probe cast from inside its
+// own hull); what lies on them is not tested at all.
+bool raycastPast(const SceneObject& self, const Vec3& origin, const Vec3& direction, RaycastHit& hit,
+                 float maxDistance = kInfinity, int layerMask = kDefaultRaycastLayers);
 // Every collider the ray passes through (one hit per collider, nearest first).
 std::vector<RaycastHit> raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
                                    int layerMask = kDefaultRaycastLayers);

@@ -30,6 +30,11 @@ std::uint32_t& layerMatrixRow(int i) {
     return rows[i & 31];
 }
 
+// The layers that `layer` touches (the matrix is kept symmetric: its row is its column).
+std::uint32_t layersMeeting(int layer) {
+    return ~layerMatrixRow(layer);
+}
+
 Vec3& worldGravity() {
     static Vec3 g(0, -9.81f, 0);
     return g;
@@ -133,27 +138,30 @@ struct NearestRayHit : btCollisionWorld::RayResultCallback {
     btVector3 from, to;
     int layerMask;
     bool anyHit;
+    const SceneObject* past = nullptr;  // it and the objects below it are left out
     RaycastHit hit;
     NearestRayHit(const btVector3& f, const btVector3& t, int mask, bool any)
         : from(f), to(t), layerMask(mask), anyHit(any) {
         m_collisionFilterGroup = kGroupQuery | kGroupDefault;
         m_collisionFilterMask = btBroadphaseProxy::AllFilter;
     }
+    bool wanted(const Collider* c) const {
+        return !c->isTrigger && (layerMask & (1 << (colliderLayer(c) & 31))) &&
+               !(past && past->isAncestorOf(c->object()));
+    }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (proxy->m_collisionFilterGroup & kGroupTrigger) return false;
         if (!(proxy->m_collisionFilterGroup & m_collisionFilterMask)) return false;
-        // Masked layers cost no narrow-phase work.
+        // Masked layers (and what is left out) cost no narrow-phase work.
         bool any = false;
-        forEachCollider(static_cast<const btCollisionObject*>(proxy->m_clientObject), [&](Collider* c) {
-            any = any || (!c->isTrigger && (layerMask & (1 << (colliderLayer(c) & 31))));
-        });
+        forEachCollider(static_cast<const btCollisionObject*>(proxy->m_clientObject),
+                        [&](Collider* c) { any = any || wanted(c); });
         return any;
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool) override {
         const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         Collider* c = colliderOf(r.m_collisionObject, index);
-        if (!c || c->isTrigger) return m_closestHitFraction;
-        if (!(layerMask & (1 << (colliderLayer(c) & 31)))) return m_closestHitFraction;
+        if (!c || !wanted(c)) return m_closestHitFraction;
         if (r.m_hitFraction >= m_closestHitFraction && m_collisionObject) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
@@ -168,6 +176,11 @@ struct NearestRayHit : btCollisionWorld::RayResultCallback {
         return m_closestHitFraction;
     }
 };
+
+// A pose that only moves to `p`: the identity a unit quaternion would give, without working it out.
+btTransform unturned(const btVector3& p) {
+    return btTransform(btMatrix3x3::getIdentity(), p);
+}
 
 // A ray through the broadphase's two trees, nearer boxes first, skipping every box that starts beyond the
 // nearest hit found so far. (Bullet's own ray test visits every box along the whole ray, so a line of sight
@@ -196,7 +209,7 @@ void rayTestNearestFirst(btDbvtBroadphase& bp, const btVector3& from, const btVe
         if (tree.m_root)
             if (const btScalar t = entry(tree.m_root->volume); t <= 1) stack.push_back({tree.m_root, t});
     if (stack.size() == 2 && stack[0].t < stack[1].t) std::swap(stack[0], stack[1]);
-    const btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
+    const btTransform fromT = unturned(from), toT = unturned(to);
     while (!stack.empty()) {
         const Item it = stack.back();
         stack.pop_back();
@@ -222,50 +235,72 @@ void rayTestNearestFirst(btDbvtBroadphase& bp, const btVector3& from, const btVe
     }
 }
 
+// Every box of the broadphase's two trees that a ray meets, as Bullet's own ray test finds them (its box
+// test, on the numbers it works out), without the set-up that test pays on every call; each object whose box
+// is met and that the callback wants is tested in the narrow phase.
+template <class Item>
+void rayTestEvery(btDbvtBroadphase& bp, const btVector3& from, const btVector3& to,
+                  btCollisionWorld::RayResultCallback& cb, std::vector<Item>& stack) {
+    btVector3 dir = to - from;
+    dir.normalize();
+    btVector3 inv;
+    for (int k = 0; k < 3; ++k)
+        inv[k] = dir[k] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[k];
+    const unsigned signs[3] = {inv[0] < btScalar(0), inv[1] < btScalar(0), inv[2] < btScalar(0)};
+    const btScalar reach = dir.dot(to - from);
+    const btTransform fromT = unturned(from), toT = unturned(to);
+    for (const btDbvt& tree : bp.m_sets) {
+        if (!tree.m_root) continue;
+        stack.clear();
+        stack.push_back({tree.m_root, 0});
+        while (!stack.empty()) {
+            const btDbvtNode* node = stack.back().node;
+            stack.pop_back();
+            const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
+            btScalar enter = 1;
+            if (!btRayAabb2(from, inv, signs, bounds, enter, 0, reach)) continue;
+            if (node->isinternal()) {
+                stack.push_back({node->childs[0], 0});
+                stack.push_back({node->childs[1], 0});
+                continue;
+            }
+            auto* obj =
+                static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject);
+            if (cb.m_closestHitFraction == btScalar(0) || !cb.needsCollision(obj->getBroadphaseHandle()))
+                continue;
+            btCollisionWorld::rayTestSingle(fromT, toT, obj, obj->getCollisionShape(),
+                                            obj->getWorldTransform(), cb);
+        }
+    }
+}
+
 // The bodies that moved in a step, by the layers of their colliders, in a grid of their broadphase
 // boxes: a fast body's sweep looks only at movers on layers it can meet, near its path, so a crowd of
 // bodies that pass through each other costs it nothing. The grid is one sorted array of (cell, mover)
-// entries, sorted once before the first look, so that filling it allocates nothing per cell.
+// entries, filled and sorted before the first look, so that filling it allocates nothing per cell. A
+// handful of movers is simply read through in a row: that gives the same answer for less than the
+// grid's sort and searches cost.
 class MoverGrid {
   public:
-    void clear() {
-        entries_.clear();
-        big_.clear();
-        movers_.clear();
-        seen_.clear();
-        present_ = 0;
-        sorted_ = true;
-    }
-    void add(RigidBody* b, const btDbvtVolume& box) {
-        const int index = int(movers_.size());
-        movers_.push_back({b, box});
-        seen_.push_back(0);
-        std::uint32_t layers = 0;
-        for (Collider* c : b->impl()->children) layers |= 1u << (colliderLayer(c) & 31);
-        present_ |= layers;
-        const Cell lo = cellOf(box.Mins()), hi = cellOf(box.Maxs());
-        const bool big = hi.x - lo.x > 3 || hi.y - lo.y > 3 || hi.z - lo.z > 3;
-        for (; layers; layers &= layers - 1) {
-            const int layer = std::countr_zero(layers);
-            if (big) {
-                big_.push_back({layer, index});
-                continue;
-            }
-            for (int x = lo.x; x <= hi.x; ++x)
-                for (int y = lo.y; y <= hi.y; ++y)
-                    for (int z = lo.z; z <= hi.z; ++z) entries_.push_back({key(layer, {x, y, z}), index});
-        }
-        sorted_ = false;
+    // A body that moved, with its broadphase proxy; its box and layers are read at the first look.
+    void add(RigidBody* b, const btDbvtProxy* proxy) {
+        added_.push_back({b, proxy});
+        read_ = filled_ = false;
     }
     // Movers with a collider on one of `layers` whose box meets [mn, mx], in the order they were added.
     void find(const btVector3& mn, const btVector3& mx, std::uint32_t layers, std::vector<RigidBody*>& out) {
-        if (!sorted_) {
-            std::sort(entries_.begin(), entries_.end());
-            sorted_ = true;
+        if (!read_) read();
+        const btDbvtVolume query = btDbvtVolume::FromMM(mn, mx);
+        layers &= present_;
+        if (!layers) return;
+        if (movers_.size() <= kReadThrough) {
+            for (const Mover& m : movers_)
+                if ((m.layers & layers) && Intersect(m.box, query)) out.push_back(m.body);
+            return;
         }
+        if (!filled_) fill();
         ++stamp_;
         found_.clear();
-        const btDbvtVolume query = btDbvtVolume::FromMM(mn, mx);
         auto consider = [&](int index) {
             if (seen_[std::size_t(index)] == stamp_) return;
             seen_[std::size_t(index)] = stamp_;
@@ -276,44 +311,82 @@ class MoverGrid {
             auto it = std::lower_bound(entries_.begin(), entries_.end(), Entry{from, 0});
             for (; it != entries_.end() && it->key < to; ++it) fn(it->mover);
         };
-        layers &= present_;
-        if (layers) {
-            const Cell lo = cellOf(mn), hi = cellOf(mx);
-            const long span = long(hi.x - lo.x + 1) * (hi.y - lo.y + 1) * (hi.z - lo.z + 1);
-            for (std::uint32_t left = layers; left; left &= left - 1) {
-                const int layer = std::countr_zero(left);
-                if (span > 512) {  // a huge box: every mover of the layer
-                    range(std::uint64_t(layer) << 58, std::uint64_t(layer + 1) << 58, consider);
-                } else {
-                    for (int x = lo.x; x <= hi.x; ++x)
-                        for (int y = lo.y; y <= hi.y; ++y)
-                            for (int z = lo.z; z <= hi.z; ++z) {
-                                const std::uint64_t k = key(layer, {x, y, z});
-                                range(k, k + 1, consider);
-                            }
-                }
+        const Cell lo = cellOf(mn), hi = cellOf(mx);
+        const long span = long(hi.x - lo.x + 1) * (hi.y - lo.y + 1) * (hi.z - lo.z + 1);
+        for (std::uint32_t left = layers; left; left &= left - 1) {
+            const int layer = std::countr_zero(left);
+            if (span > 512) {  // a huge box: every mover of the layer
+                range(std::uint64_t(layer) << 58, std::uint64_t(layer + 1) << 58, consider);
+            } else {
+                for (int x = lo.x; x <= hi.x; ++x)
+                    for (int y = lo.y; y <= hi.y; ++y)
+                        for (int z = lo.z; z <= hi.z; ++z) {
+                            const std::uint64_t k = key(layer, {x, y, z});
+                            range(k, k + 1, consider);
+                        }
             }
-            for (auto [layer, i] : big_)
-                if (layers >> layer & 1u) consider(i);
         }
+        for (auto [layer, i] : big_)
+            if (layers >> layer & 1u) consider(i);
         std::sort(found_.begin(), found_.end());
         for (int i : found_) out.push_back(movers_[std::size_t(i)].body);
     }
     void setCell(float size) { cell_ = std::max(size, 1.0f); }
 
   private:
+    // Up to this many movers, a look reads them all.
+    static constexpr std::size_t kReadThrough = 64;
     struct Cell {
         int x, y, z;
     };
     struct Mover {
         RigidBody* body;
         btDbvtVolume box;
+        std::uint32_t layers;
     };
     struct Entry {
         std::uint64_t key;
         int mover;
         bool operator<(const Entry& o) const { return key != o.key ? key < o.key : mover < o.mover; }
     };
+    // Every mover's box (as the broadphase holds it now) and the layers of its colliders.
+    void read() {
+        movers_.clear();
+        present_ = 0;
+        for (auto [body, proxy] : added_) {
+            if (!proxy->leaf) continue;
+            std::uint32_t layers = 0;
+            for (Collider* c : body->impl()->children) layers |= 1u << (colliderLayer(c) & 31);
+            present_ |= layers;
+            movers_.push_back({body, proxy->leaf->volume, layers});
+        }
+        read_ = true;
+    }
+    // The cells of every mover's box, sorted.
+    void fill() {
+        entries_.clear();
+        big_.clear();
+        seen_.assign(movers_.size(), 0);
+        stamp_ = 0;
+        for (std::size_t index = 0; index < movers_.size(); ++index) {
+            const Mover& m = movers_[index];
+            const Cell lo = cellOf(m.box.Mins()), hi = cellOf(m.box.Maxs());
+            const bool big = hi.x - lo.x > 3 || hi.y - lo.y > 3 || hi.z - lo.z > 3;
+            for (std::uint32_t layers = m.layers; layers; layers &= layers - 1) {
+                const int layer = std::countr_zero(layers);
+                if (big) {
+                    big_.push_back({layer, int(index)});
+                    continue;
+                }
+                for (int x = lo.x; x <= hi.x; ++x)
+                    for (int y = lo.y; y <= hi.y; ++y)
+                        for (int z = lo.z; z <= hi.z; ++z)
+                            entries_.push_back({key(layer, {x, y, z}), int(index)});
+            }
+        }
+        std::sort(entries_.begin(), entries_.end());
+        filled_ = true;
+    }
     Cell cellOf(const btVector3& p) const {
         auto c = [&](btScalar v) { return int(std::floor(std::clamp(float(v) / cell_, -1.0e6f, 1.0e6f))); };
         return {c(p.x()), c(p.y()), c(p.z())};
@@ -324,8 +397,9 @@ class MoverGrid {
     }
     float cell_ = 8;
     std::uint32_t present_ = 0;
-    bool sorted_ = true;
-    std::vector<Entry> entries_;            // (cell, mover), sorted by cell before a look
+    bool read_ = false, filled_ = false;
+    std::vector<std::pair<RigidBody*, const btDbvtProxy*>> added_;
+    std::vector<Entry> entries_;            // (cell, mover), sorted by cell
     std::vector<std::pair<int, int>> big_;  // (layer, mover) for boxes over many cells
     std::vector<Mover> movers_;
     std::vector<std::uint32_t> seen_;
@@ -354,6 +428,19 @@ struct ContactCollector : btCollisionWorld::ContactResultCallback {
 };
 
 // --- projectiles ------------------------------------------------------------------------------------
+
+// Bullet's solver adds a gyroscopic impulse to each body's torque impulse. For a body whose spin is exactly
+// +0 (one that never turns: its rotation is frozen and nothing spun it) that impulse is a zero, and the spin
+// the solver writes back is +0 with it or without it, so the term is switched off while the spin is +0.
+void spareGyroscopicTerm(btRigidBody& rb) {
+    const btVector3& w = rb.getAngularVelocity();
+    const bool still = std::bit_cast<std::uint32_t>(w.x()) == 0 && std::bit_cast<std::uint32_t>(w.y()) == 0 &&
+                       std::bit_cast<std::uint32_t>(w.z()) == 0;
+    const int flags = rb.getFlags();
+    const int wanted = still ? flags & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY
+                             : flags | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    if (wanted != flags) rb.setFlags(wanted);
+}
 
 // How far a body in Bullet's world moved in this step (nothing for kinematic ones).
 Vec3 stepMove(const RigidBody* o) {
@@ -587,8 +674,7 @@ using SweptTriggers = std::set<std::pair<Collider*, Collider*>>;
 // Every projectile's step, in one pass: its settings, its flight, and its path against the world. It stops
 // where it first meets something (which hears of it as a contact), and the triggers on the way up to
 // there report it.
-template <class Grid>
-void stepProjectiles(PhysicsWorld::Impl& I, float dt, float maxMove, Grid&& grid, SweptContacts& swept,
+void stepProjectiles(PhysicsWorld::Impl& I, float dt, float maxMove, MoverGrid& grid, SweptContacts& swept,
                      SweptTriggers& sweptTriggers) {
     std::vector<const btCollisionObject*> crossed;
     std::vector<RigidBody*> movers;
@@ -646,10 +732,8 @@ void stepProjectiles(PhysicsWorld::Impl& I, float dt, float maxMove, Grid&& grid
             mn.setMin(mn - toBt(d));
             mx.setMax(mx - toBt(d));
             const btVector3 grow(maxMove, maxMove, maxMove);
-            std::uint32_t layers = 0;
-            for (int layer = 0; layer < 32; ++layer)
-                if (!Physics::layerCollisionIgnored(layer, cb.ownLayer)) layers |= 1u << layer;
-            grid().find(mn - grow, mx + grow, layers, movers);
+            const std::uint32_t layers = layersMeeting(cb.ownLayer);
+            grid.find(mn - grow, mx + grow, layers, movers);
             for (RigidBody* other : movers) {
                 const Vec3 move = stepMove(other);
                 btRigidBody* orb = other->impl()->rb.get();
@@ -756,6 +840,11 @@ bool raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float m
 bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask) {
     RaycastHit h;
     return raycast(origin, direction, h, maxDistance, layerMask);
+}
+bool raycastPast(const SceneObject& self, const Vec3& origin, const Vec3& direction, RaycastHit& hit,
+                 float maxDistance, int layerMask) {
+    PhysicsWorld* w = PhysicsWorld::current();
+    return w && w->raycastPast(self, origin, direction, hit, maxDistance, layerMask);
 }
 std::vector<RaycastHit> raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                                    int layerMask) {
@@ -1419,10 +1508,22 @@ void PhysicsWorld::step(float dt) {
     if (dt <= 0) return;
     syncWith(true);
 
-    for (RigidBody* b : I.bodies) b->impl()->prevPos = fromBt(b->impl()->rb->getWorldTransform().getOrigin());
+    // Where each body starts the step; those swept below are picked out on the way.
+    std::vector<RigidBody*>& sweepers = I.sweepers;
+    sweepers.clear();
+    for (RigidBody* b : I.bodies) {
+        auto* bi = b->impl();
+        btRigidBody* rb = bi->rb.get();
+        bi->prevPos = fromBt(rb->getWorldTransform().getOrigin());
+        if (b->continuousCollision && !b->isKinematic && !bi->children.empty()) sweepers.push_back(b);
+        spareGyroscopicTerm(*rb);
+    }
     I.world.stepSimulation(dt, 0, dt);
 
-    // Drag, then the new poses back to the transforms.
+    // Drag, then the new poses back to the transforms; on the way, the longest move of the step and the
+    // bodies that moved (the sweeps below test paths against them in their own motion).
+    float maxMove = 0;
+    MoverGrid movingBodies;
     for (RigidBody* b : I.bodies) {
         auto* bi = b->impl();
         btRigidBody* rb = bi->rb.get();
@@ -1434,6 +1535,11 @@ void PhysicsWorld::step(float dt) {
         Transform& t = b->transform();
         const Vec3 p = fromBt(tr.getOrigin());
         const Quat q = glm::normalize(fromBt(tr.getRotation()));
+        const float moved = glm::length(p - bi->prevPos);
+        maxMove = std::max(maxMove, moved);
+        if (moved > 1e-4f && !bi->children.empty())
+            if (auto* proxy = static_cast<btDbvtProxy*>(rb->getBroadphaseHandle()))
+                movingBodies.add(b, proxy);
         if (p != bi->lastPos) t.setPosition(p);
         if (!b->freezeRotation && q != bi->lastRot) t.setRotation(q);
         // What the transform reads back (rounded through any parent), so sync sees no move by game code.
@@ -1444,30 +1550,9 @@ void PhysicsWorld::step(float dt) {
     // Fast bodies: sweep the path of this step so that nothing thin is passed through unseen.
     std::map<std::pair<Collider*, Collider*>, Impl::Contact> swept;
     std::set<std::pair<Collider*, Collider*>> sweptTriggers;
-    float maxMove = 0;
-    for (RigidBody* b : I.bodies)
-        if (!b->isKinematic && b->impl()->inWorld)
-            maxMove = std::max(maxMove, glm::length(fromBt(b->impl()->rb->getWorldTransform().getOrigin()) -
-                                                    b->impl()->prevPos));
-    MoverGrid movingBodies;
-    bool gridBuilt = false;
-    auto grid = [&]() -> MoverGrid& {
-        if (!gridBuilt) {
-            gridBuilt = true;
-            movingBodies.setCell(4 * maxMove + 2);
-            for (RigidBody* o : I.bodies) {
-                auto* oi = o->impl();
-                if (o->isKinematic || !oi->inWorld || oi->children.empty()) continue;
-                auto* proxy = static_cast<btDbvtProxy*>(oi->rb->getBroadphaseHandle());
-                if (proxy && proxy->leaf && glm::length(stepMove(o)) > 1e-4f)
-                    movingBodies.add(o, proxy->leaf->volume);
-            }
-        }
-        return movingBodies;
-    };
-    for (RigidBody* b : I.bodies) {
+    movingBodies.setCell(4 * maxMove + 2);
+    for (RigidBody* b : sweepers) {
         auto* bi = b->impl();
-        if (!b->continuousCollision || b->isKinematic || bi->children.empty()) continue;
         const Vec3 from = bi->prevPos, to = b->transform().position();
         const Vec3 d = to - from;
         const float len = glm::length(d);
@@ -1487,7 +1572,7 @@ void PhysicsWorld::step(float dt) {
         };
         AllRayHits hits(toBt(from), toBt(to), kAllLayers, true);
         hits.skip = unreachable;
-        I.world.rayTest(hits.from, hits.to, hits);
+        rayTestEvery(I.broadphase, hits.from, hits.to, hits, I.rayStack);
         // Another body that moved this step is not where it ended all along: the path is tested against
         // it in its own motion (from a start shifted by its move), so a body close behind another in the
         // same lane does not hit where the other one got to.
@@ -1505,10 +1590,8 @@ void PhysicsWorld::step(float dt) {
             mn.setMin(mn - toBt(d));
             mx.setMax(mx - toBt(d));
             const btVector3 grow(maxMove, maxMove, maxMove);
-            std::uint32_t layers = 0;
-            for (int layer = 0; layer < 32; ++layer)
-                if (!Physics::layerCollisionIgnored(layer, ownLayer)) layers |= 1u << layer;
-            grid().find(mn - grow, mx + grow, layers, movers);
+            const std::uint32_t layers = layersMeeting(ownLayer);
+            movingBodies.find(mn - grow, mx + grow, layers, movers);
             // Only those still moving (one stopped earlier in this sweep no longer is) that hold
             // something this one can meet.
             movers.erase(std::remove_if(movers.begin(), movers.end(),
@@ -1524,8 +1607,7 @@ void PhysicsWorld::step(float dt) {
             if (relLen < 1e-4f) continue;
             AllRayHits rel(toBt(relFrom), toBt(to), kAllLayers, false);
             btRigidBody* orb = other->impl()->rb.get();
-            btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), rel.from),
-                                            btTransform(btQuaternion::getIdentity(), rel.to), orb,
+            btCollisionWorld::rayTestSingle(unturned(rel.from), unturned(rel.to), orb,
                                             orb->getCollisionShape(), orb->getWorldTransform(), rel);
             for (auto& [c, h] : rel.hits) {
                 if (c->isTrigger || !reachable(c)) continue;
@@ -1560,7 +1642,7 @@ void PhysicsWorld::step(float dt) {
             swept[key] = contact;
         }
     }
-    stepProjectiles(I, dt, maxMove, grid, swept, sweptTriggers);
+    stepProjectiles(I, dt, maxMove, movingBodies, swept, sweptTriggers);
     sync();
 
     // Touching pairs from the contact manifolds.
@@ -1712,7 +1794,7 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(const Vec3& origin, const Vec3&
     const float reach = std::isfinite(maxDistance) ? maxDistance : 1e6f;
     const Vec3 dir = direction / dl;
     AllRayHits cb(toBt(origin), toBt(origin + dir * reach), mask, false);
-    impl_->world.rayTest(cb.from, cb.to, cb);
+    rayTestEvery(impl_->broadphase, cb.from, cb.to, cb, impl_->rayStack);
     for (auto& [c, h] : cb.hits) out.push_back(h);
     std::sort(out.begin(), out.end(),
               [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
@@ -1724,18 +1806,24 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit
     return nearest(origin, direction, maxDistance, mask, false, &hit);
 }
 
+bool PhysicsWorld::raycastPast(const SceneObject& self, const Vec3& origin, const Vec3& direction,
+                               RaycastHit& hit, float maxDistance, int mask) {
+    return nearest(origin, direction, maxDistance, mask, false, &hit, &self);
+}
+
 bool PhysicsWorld::blocked(const Vec3& origin, const Vec3& direction, float maxDistance, int mask) {
     return nearest(origin, direction, maxDistance, mask, true, nullptr);
 }
 
 bool PhysicsWorld::nearest(const Vec3& origin, const Vec3& direction, float maxDistance, int mask, bool any,
-                           RaycastHit* out) {
+                           RaycastHit* out, const SceneObject* past) {
     const float dl = glm::length(direction);
     if (dl <= 0 || !(maxDistance > 0)) return false;
     sync();
     const float reach = std::isfinite(maxDistance) ? maxDistance : 1e6f;
     const Vec3 dir = direction / dl;
     NearestRayHit cb(toBt(origin), toBt(origin + dir * reach), mask, any);
+    cb.past = past;
     rayTestNearestFirst(impl_->broadphase, cb.from, cb.to, cb, impl_->rayStack);
     if (!cb.hit.collider) return false;
     if (out) *out = cb.hit;

@@ -14,6 +14,7 @@
 namespace engine {
 
 class Scene;
+class SceneObject;
 class Collider;
 class RigidBody;
 
@@ -31,6 +32,9 @@ class PhysicsWorld {
 
     // Queries (see Physics.h).
     bool raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance, int mask);
+    // The same, leaving out `self` and the objects below it.
+    bool raycastPast(const SceneObject& self, const Vec3& origin, const Vec3& direction, RaycastHit& hit,
+                     float maxDistance, int mask);
     // Is anything hit within maxDistance? Stops at the first hit found.
     bool blocked(const Vec3& origin, const Vec3& direction, float maxDistance, int mask);
     std::vector<RaycastHit> raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
@@ -56,7 +60,7 @@ class PhysicsWorld {
     void syncWith(bool settings);
     void syncBody(RigidBody* b);
     bool nearest(const Vec3& origin, const Vec3& direction, float maxDistance, int mask, bool any,
-                 RaycastHit* out);
+                 RaycastHit* out, const SceneObject* past = nullptr);
     Scene& scene_;
     std::unique_ptr<Impl> impl_;
 };

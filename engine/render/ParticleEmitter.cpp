@@ -74,17 +74,21 @@ Vec4 ParticleEmitter::colourAt(float f) const {
 }
 
 void ParticleEmitter::spawn(int count) {
+    // The pose is read only when a particle is added (a trail adds none in many frames).
+    if (count <= 0 || static_cast<int>(particles_.size()) >= maxParticles) return;
     const Transform& tr = transform();
+    const Quat turn = tr.rotation();
     const Vec3 origin = worldSpace ? tr.position() : Vec3(0);
-    const Quat rot = worldSpace ? tr.rotation() : Quat(1, 0, 0, 0);
+    const Quat rot = worldSpace ? turn : Quat(1, 0, 0, 0);
+    const Quat unturn = worldSpace ? Quat(1, 0, 0, 0) : glm::inverse(turn);
     const Vec3 scale = tr.lossyScale();
     for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) {
         Particle p;
         const Vec3 spread(random(-ellipsoid.x, ellipsoid.x), random(-ellipsoid.y, ellipsoid.y),
                           random(-ellipsoid.z, ellipsoid.z));
         p.position = origin + rot * (spread * scale);
-        Vec3 v = localVelocity ? tr.rotation() * velocity : velocity;
-        if (!worldSpace) v = glm::inverse(tr.rotation()) * v;
+        Vec3 v = localVelocity ? turn * velocity : velocity;
+        if (!worldSpace) v = unturn * v;
         v += Vec3(random(-randomVelocity.x, randomVelocity.x), random(-randomVelocity.y, randomVelocity.y),
                   random(-randomVelocity.z, randomVelocity.z));
         p.velocity = v;

@@ -134,6 +134,7 @@ void WeaponLauncher::spendMissionAmmo(int slot) {
 
 void WeaponLauncher::Shoot() {
     ++shootCalls;
+    wake();  // a shot may empty the magazine: the frame step starts the reload
     if (InfinityAmmo)
         Ammo = 1;
     else if (Ammo < 1)
@@ -279,6 +280,9 @@ void WeaponLauncher::update() {
             Ammo = AmmoMax;
         }
     }
+    // Nothing to spin, seek, hold or reload (an enemy's gun between bursts): the frame steps have nothing
+    // for it to do until it is asked for a shot.
+    if (!TorqueObject && !Seeker && !Target && !Reloading && Ammo >= 1) rest();
 }
 
 void WeaponLauncher::drawMarker(const SceneObject& target, const engine::Texture& tex) const {

@@ -66,6 +66,7 @@ class WeaponLauncher : public WeaponBase {
     int shootCalls = 0;
 
     void awake() override;
+    // Rests (see Component::rest) while it has nothing to spin, seek, hold or reload; Shoot wakes it.
     void update() override;
     void onGUI() override;
 

@@ -256,8 +256,9 @@ TEST_F(PhysicsTest, QueriesSeeTransformsMovedThisFrameAndHonourLayers) {
     EXPECT_TRUE(engine::Physics::overlapSphere(Vec3(50, 0, 14), 1.0f).empty());
 }
 
-// The nearest-hit query against the full list of hits, over a crowded field of boxes (some triggers, some
-// that default casts skip) half of which hang under holders that turn and move between the casts.
+// The nearest-hit query (and the one that leaves out a holder and its box) against the full list of hits,
+// over a crowded field of boxes (some triggers, some that default casts skip) half of which hang under
+// holders that turn and move between the casts.
 TEST_F(PhysicsTest, NearestHitsInACrowdMatchTheFullListAndFollowMovedHolders) {
     std::vector<engine::SceneObject*> holders;
     const int ignore = engine::Layers::index("Ignore Raycast");
@@ -288,9 +289,25 @@ TEST_F(PhysicsTest, NearestHitsInACrowdMatchTheFullListAndFollowMovedHolders) {
             const bool got = engine::Physics::raycast(from, dir, hit, 80);
             ASSERT_EQ(got, !all.empty());
             EXPECT_EQ(engine::Physics::linecast(from, from + dir * 80.0f), got);
-            if (!got) continue;
-            EXPECT_EQ(hit.collider, all.front().collider);
-            EXPECT_NEAR(hit.distance, all.front().distance, 1e-3f);
+            if (got) {
+                EXPECT_EQ(hit.collider, all.front().collider);
+                EXPECT_NEAR(hit.distance, all.front().distance, 1e-3f);
+            }
+            // Cast past a holder, from in front of its box and from inside it: the first of the full list
+            // that is not its box.
+            const engine::SceneObject& self = *holders[std::size_t(k) % holders.size()];
+            for (const float back : {3.0f, 0.0f}) {
+                const Vec3 start = self.transform().position() - dir * back;
+                const auto list = engine::Physics::raycastAll(start, dir, 80);
+                const engine::RaycastHit* first = nullptr;
+                for (const auto& h : list)
+                    if (!first && !self.isAncestorOf(*h.object)) first = &h;
+                engine::RaycastHit past;
+                ASSERT_EQ(engine::Physics::raycastPast(self, start, dir, past, 80), first != nullptr);
+                if (!first) continue;
+                EXPECT_EQ(past.collider, first->collider);
+                EXPECT_NEAR(past.distance, first->distance, 1e-3f);
+            }
         }
         // Turn and lift every holder: the boxes below them must be hit where they went.
         for (auto* h : holders) {

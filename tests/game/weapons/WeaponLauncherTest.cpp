@@ -440,6 +440,34 @@ TEST_F(LauncherTest, EmptyMagazineReloadsDropsTheLockAndRefills) {
     EXPECT_EQ(copies("guided"), 3);
 }
 
+// An enemy's gun between bursts rests in the frame steps; a shot wakes it, and the shot that empties the
+// magazine still starts the reload, which refills it on time.
+TEST_F(LauncherTest, AnIdleGunRestsUntilAShotAndStillReloadsAfterItsLast) {
+    WeaponLauncher& w = launcher("Gun", 1);
+    w.Ammo = w.AmmoMax = 2;
+    w.ReloadTime = 1;
+    w.FireRate = 0;
+    frames(5);
+    EXPECT_TRUE(w.resting());
+    w.Shoot();
+    EXPECT_FALSE(w.resting());
+    frames(5);
+    EXPECT_TRUE(w.resting());
+    EXPECT_EQ(w.Ammo, 1);
+    w.Shoot();
+    EXPECT_EQ(w.Ammo, 0);
+    frame();
+    EXPECT_TRUE(w.Reloading);
+    EXPECT_FALSE(w.resting());
+    frames(59);
+    EXPECT_TRUE(w.Reloading);
+    frames(2);
+    EXPECT_FALSE(w.Reloading);
+    EXPECT_EQ(w.Ammo, 2);
+    EXPECT_TRUE(w.resting());
+    EXPECT_EQ(copies("shot"), 2);
+}
+
 TEST_F(LauncherTest, InfiniteAmmunitionEmptiesTheMagazineForAFrameAndDropsTheLock) {
     WeaponLauncher& w = launcher("Gun", 1);
     w.InfinityAmmo = true;

@@ -241,7 +241,10 @@ void WeaponLauncher::update() {
         if (mayLock) {
             for (const auto& tag : TargetTag) {
                 float best = kFarAway;
-                for (SceneObject* o : scene().objectsWithTag(tag)) {
+                const auto& objects = scene().objectsWithTag(tag);
+                for (std::size_t i = 0; i < objects.size(); ++i) {
+                    engine::fetchAheadOfPoses(objects, i);
+                    SceneObject* o = objects[i];
                     if (!o->activeInHierarchy()) continue;
                     float d = 0;
                     const float c = cosineAt(o->transform().position(), d);
@@ -306,7 +309,10 @@ void WeaponLauncher::onGUI() {
     const Vec3 here = self.position();
     const Vec3 fwd = self.forward();
     for (const auto& tag : TargetTag) {
-        for (SceneObject* o : scene().objectsWithTag(tag)) {
+        const auto& objects = scene().objectsWithTag(tag);
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            engine::fetchAheadOfPoses(objects, i);
+            SceneObject* o = objects[i];
             if (!o->activeInHierarchy()) continue;
             const Vec3 d = o->transform().position() - here;
             const float len = glm::length(d);

@@ -428,28 +428,21 @@ void Scene::collectDead() {
 void Scene::runPass(PassIndex p, void (Component::*step)()) {
     // Components added during the pass wait for the next one; the list may grow while it runs.
     // Components and their objects lie scattered in memory; a large scene's do not stay in the caches
-    // from one frame to the next. What most frame steps read is fetched ahead in stages, each reading
-    // only what the one before fetched: the component; its object's transform (with the line before it,
-    // which holds the object's list of children); where a move of the transform must queue watched
-    // transforms below it, that list; and the first child's transform.
-    constexpr std::size_t kComponentAhead = 16, kTransformAhead = 8, kChildrenAhead = 6, kChildAhead = 3;
+    // from one frame to the next. The component a few places ahead is fetched early, and a few places
+    // nearer its object's transform, which most frame steps read or move.
+    constexpr std::size_t kComponentAhead = 16, kTransformAhead = 8;
     const auto& entries = passes_[p].entries;
     const std::size_t n = entries.size();
-    auto ahead = [&](std::size_t k) -> const Component* {
-        if (k >= n || (entries[k] & Pass::kFlags)) return nullptr;
-        return reinterpret_cast<const Component*>(entries[k]);
-    };
     for (std::size_t i = 0; i < n; ++i) {
-        if (const Component* c = ahead(i + kComponentAhead)) __builtin_prefetch(c);
-        if (const Component* c = ahead(i + kTransformAhead)) {
-            __builtin_prefetch(&c->object_->transform_);
-            __builtin_prefetch(&c->object_->children_);
+        if (i + kComponentAhead < n) {
+            const std::uintptr_t e = entries[i + kComponentAhead];
+            if (!(e & Pass::kFlags)) __builtin_prefetch(reinterpret_cast<const void*>(e));
         }
-        if (const Component* c = ahead(i + kChildrenAhead))
-            if (c->object_->transform_.watchedBelow_ > 0) __builtin_prefetch(c->object_->children_.data());
-        if (const Component* c = ahead(i + kChildAhead))
-            if (c->object_->transform_.watchedBelow_ > 0 && !c->object_->children_.empty())
-                __builtin_prefetch(&c->object_->children_.front()->transform_);
+        if (i + kTransformAhead < n) {
+            const std::uintptr_t e = entries[i + kTransformAhead];
+            if (!(e & Pass::kFlags))
+                __builtin_prefetch(&reinterpret_cast<const Component*>(e)->object_->transform_);
+        }
         const std::uintptr_t e = entries[i];
         if (e & Pass::kFlags) continue;
         Component* c = reinterpret_cast<Component*>(e);

@@ -15,17 +15,17 @@ ENGINE_DEFINE_COMPONENT(AntiAirGunControl, t) {
 
 void AntiAirGunControl::start() {
     if (!player) player = scene().find("Player");
-    myTransform = &transform();
 }
 
 void AntiAirGunControl::update() {
-    if (!player || !myTransform) return;
+    if (!player) return;
+    const engine::Transform& me = transform();
     const engine::Vec3 target = player->transform().position();
-    const engine::Vec3 deltaPos = target - myTransform->position();
+    const engine::Vec3 deltaPos = target - me.position();
     if (glm::length(deltaPos) > shootableDistance) return;
     if (gunBody) {
         const engine::Vec3 deltaPos1(deltaPos.x, 0, deltaPos.z);
-        const engine::Quat newRot = engine::math::lookRotation(deltaPos1, myTransform->up());
+        const engine::Quat newRot = engine::math::lookRotation(deltaPos1, me.up());
         engine::Transform& body = gunBody->transform();
         body.setRotation(engine::math::slerp(body.rotation(), newRot, kTurnRate * engine::Time::deltaTime()));
     }

@@ -22,15 +22,28 @@ class SoldierBehaviour : public engine::Component {
   public:
     static constexpr float kTurnRate = 8.0f;
 
-    engine::Ref<engine::SceneObject> player;  // "Player" when left empty
-    engine::TemplateRef bullet;
+    // What every frame reads comes first, in the two cache lines after the component's own: the range and
+    // view test here, the state and its settings in the next line; the shot and the walk come after.
+    engine::Ref<engine::SceneObject> player;    // "Player" when left empty
     engine::Ref<engine::SceneObject> shootPos;  // the muzzle: shots and view tests start here
+
+  private:
+    engine::Transform* myTransform = nullptr;
+    float shootableDistance = 0;
+    int playerLayer_ = -1;
+    SoliderState sState = SoliderState::SHOOT;
+    bool timeFlag = false;
+    float timeCounter = 0;
+    float shootTime = 0;
+
+  public:
     float idleTime = 5;
     float moveTime = 1.1f;
     float shootTimeRange = 5;  // aiming lasts a random 1 to this many seconds
     float rndRange = 5;        // radius of the scatter added to the aim
     float moveSpeed = 3;
     bool moveable = true;  // walks after firing; otherwise rests at once
+    engine::TemplateRef bullet;
 
     SoliderState state() const { return sState; }
     float stateTime() const { return timeCounter; }
@@ -46,15 +59,8 @@ class SoldierBehaviour : public engine::Component {
     void idleState();
     void turnAbout(float degrees);
 
-    float shootTime = 0;
-    float timeCounter = 0;
-    bool timeFlag = false;
-    float shootableDistance = 0;
-    SoliderState sState = SoliderState::SHOOT;
-    engine::Transform* myTransform = nullptr;
     engine::Ref<engine::SceneObject> vehicle_;  // itself: its shots never strike it
     engine::Ref<engine::Animation> walk_;
-    int playerLayer_ = -1;
 };
 
 }  // namespace game

@@ -61,8 +61,11 @@ void TruckBehaviours::update() {
         if (dustTrans && dustOn()) setDust(false);
         return;
     }
-    if (moveMode && engine::Physics::raycast(here + character->up() * kObstacleRayHeight,
-                                             character->forward(), kObstacleRayLength))
+    // The ray starts inside the truck's own box, which never stops it: cast past the truck.
+    engine::RaycastHit ahead;
+    if (moveMode &&
+        engine::Physics::raycastPast(character->object(), here + character->up() * kObstacleRayHeight,
+                                     character->forward(), ahead, kObstacleRayLength))
         return;  // something ahead: wait, dust as it was
     if (dustTrans && !dustOn()) setDust(true);
 

@@ -3,10 +3,10 @@
 #include <LinearMath/btTransformUtil.h>
 
 #include <algorithm>
-#include <initializer_list>
 #include <bit>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
@@ -1393,7 +1393,8 @@ void PhysicsWorld::syncWith(bool settings) {
                 fetch(e->ci->object.get(), {0, 1, 3});
         if (i + 1 < moved)
             if (const PhysicsLink* e = I.moved[i + 1]->physicsLink(); e && e->ci && e->ci->object)
-                if (const btBroadphaseProxy* proxy = e->ci->object->getBroadphaseHandle()) fetch(proxy, {0, 1});
+                if (const btBroadphaseProxy* proxy = e->ci->object->getBroadphaseHandle())
+                    fetch(proxy, {0, 1});
         Transform* t = I.moved[i];
         t->queued_ = false;
         t->settle();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/core/Value.h"
@@ -144,17 +145,9 @@ class alignas(128) SceneObject : public Object {
 // targets): call before reading objects[i]. Fetches the object eight ahead (its active switches and its
 // transform's first two lines) and, four ahead, its parent's transform, which a world pose is made from.
 inline void fetchAheadOfPoses(const std::vector<SceneObject*>& objects, std::size_t i) {
-    if (i + 8 < objects.size()) {
-        const char* t = reinterpret_cast<const char*>(&objects[i + 8]->transform());
-        __builtin_prefetch(t - 64);  // the line before the transform: the active switches
-        __builtin_prefetch(t);
-        __builtin_prefetch(t + 64);
-    }
+    if (i + 8 < objects.size()) fetchLines(&objects[i + 8]->transform(), {-1, 0, 1});  // -1: the switches
     if (i + 4 < objects.size())
-        if (const Transform* p = objects[i + 4]->transform().parent()) {
-            __builtin_prefetch(p);
-            __builtin_prefetch(reinterpret_cast<const char*>(p) + 64);
-        }
+        if (const Transform* p = objects[i + 4]->transform().parent()) fetchLines(p, {0, 1});
 }
 
 }  // namespace engine

@@ -6,11 +6,11 @@
 #include <bit>
 #include <cmath>
 #include <functional>
-#include <initializer_list>
 
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -1198,6 +1198,31 @@ void PhysicsWorld::ignoreCollision(Collider* a, Collider* b, bool ignore) {
 
 namespace {
 
+// In a large scene the moved transforms and what hangs on them lie scattered and out of the caches. Called
+// before the sync reads moved[i]: fetches ahead in stages, each reading only what the one before fetched
+// (the transform; its parent and its record; the collider; its Bullet object; the object's broadphase
+// entry).
+void fetchAheadOfSync(const std::vector<Transform*>& moved, std::size_t i) {
+    const std::size_t n = moved.size();
+    if (i + 10 < n) fetchLines(moved[i + 10], {0, 1, 2});
+    if (i + 6 < n) {
+        if (const Transform* p = moved[i + 6]->parent()) fetchLines(p, {0, 1, 2});
+        if (const PhysicsLink* e = moved[i + 6]->physicsLink()) fetchLines(e, {0});
+    }
+    if (i + 4 < n)
+        if (const PhysicsLink* e = moved[i + 4]->physicsLink(); e && e->ci) {
+            fetchLines(e->ci, {0, 1});
+            fetchLines(e->collider, {0, 1});
+        }
+    if (i + 2 < n)
+        if (const PhysicsLink* e = moved[i + 2]->physicsLink(); e && e->ci && e->ci->object)
+            fetchLines(e->ci->object.get(), {0, 1, 3});
+    if (i + 1 < n)
+        if (const PhysicsLink* e = moved[i + 1]->physicsLink(); e && e->ci && e->ci->object)
+            if (const btBroadphaseProxy* proxy = e->ci->object->getBroadphaseHandle())
+                fetchLines(proxy, {0, 1});
+}
+
 void placeOwnObject(Collider* c) {
     auto* ci = c->impl();
     const Transform& t = c->transform();
@@ -1370,31 +1395,7 @@ void PhysicsWorld::syncWith(bool settings) {
     scene_.takeMovedTransforms(I.moved);
     const std::size_t moved = I.moved.size();
     for (std::size_t i = 0; i < moved; ++i) {
-        // In a large scene the moved transforms and what hangs on them lie scattered and out of the
-        // caches. What the loop reads is fetched ahead in stages, each reading what the one before
-        // fetched: the transform; its parent and its record; the collider; its Bullet object; the
-        // object's broadphase entry.
-        auto fetch = [](const void* p, std::initializer_list<int> lines) {
-            for (int l : lines) __builtin_prefetch(static_cast<const char*>(p) + 64 * l);
-        };
-        if (i + 10 < moved) fetch(I.moved[i + 10], {0, 1, 2});
-        if (i + 6 < moved) {
-            const Transform* ahead = I.moved[i + 6];
-            if (const Transform* p = ahead->parent()) fetch(p, {0, 1, 2});
-            if (const PhysicsLink* e = ahead->physicsLink()) fetch(e, {0});
-        }
-        if (i + 4 < moved)
-            if (const PhysicsLink* e = I.moved[i + 4]->physicsLink(); e && e->ci) {
-                fetch(e->ci, {0, 1});
-                fetch(e->collider, {0, 1});
-            }
-        if (i + 2 < moved)
-            if (const PhysicsLink* e = I.moved[i + 2]->physicsLink(); e && e->ci && e->ci->object)
-                fetch(e->ci->object.get(), {0, 1, 3});
-        if (i + 1 < moved)
-            if (const PhysicsLink* e = I.moved[i + 1]->physicsLink(); e && e->ci && e->ci->object)
-                if (const btBroadphaseProxy* proxy = e->ci->object->getBroadphaseHandle())
-                    fetch(proxy, {0, 1});
+        fetchAheadOfSync(I.moved, i);
         Transform* t = I.moved[i];
         t->queued_ = false;
         t->settle();

@@ -81,8 +81,12 @@ void Scene::detach(SceneObject* o) {
     if (i >= list.size() || list[i] != o)
         i = std::size_t(std::find(list.begin(), list.end(), o) - list.begin());
     if (i < list.size()) {
-        list.erase(list.begin() + long(i));
-        for (std::size_t k = i; k < list.size(); ++k) list[k]->siblingIndex_ = k;
+        if (removing_ && !o->parent_ && !o->alive()) {
+            firstDeadRoot_ = std::min(firstDeadRoot_, i);  // closed up with the batch
+        } else {
+            list.erase(list.begin() + long(i));
+            for (std::size_t k = i; k < list.size(); ++k) list[k]->siblingIndex_ = k;
+        }
     }
     o->parent_ = nullptr;
     o->transform_.parent_ = nullptr;
@@ -123,6 +127,8 @@ bool Scene::precedes(const SceneObject& a, const SceneObject& b) const {
 }
 
 void Scene::indexInsert(Bucket& b, SceneObject* o) {
+    // Objects removed in this batch leave the index before one is placed among them.
+    if (removing_) std::erase_if(b, [](const SceneObject* x) { return !x->alive(); });
     // New objects mostly come last in scene order.
     if (b.empty() || precedes(*b.back(), *o)) {
         b.push_back(o);
@@ -149,6 +155,16 @@ void Scene::indexAdd(SceneObject& o) {
 }
 
 void Scene::indexRemove(SceneObject& o) {
+    if (removing_ && !o.alive()) {
+        // Left in place, marked dead; each index it was in is closed up with the batch.
+        auto note = [](auto& keys, const auto& key) {
+            if (keys.empty() || keys.back() != key) keys.push_back(key);
+        };
+        note(deadNames_, o.name_);
+        if (o.tag_ != "Untagged") note(deadTags_, o.tag_);
+        if (o.layer_ != 0) note(deadLayers_, o.layer_);
+        return;
+    }
     auto drop = [&](auto& map, const auto& key) {
         auto it = map.find(key);
         if (it == map.end()) return;
@@ -564,10 +580,34 @@ void Scene::destroyNow(SceneObject* obj) {
     const auto kids = obj->children_;
     for (SceneObject* ch : kids) destroyNow(ch);
     for (auto& c : obj->components_) destroyComponentNow(c.get());
-    indexRemove(*obj);
     obj->markDead();
+    indexRemove(*obj);
     died_.push_back(obj);
     detach(obj);
+}
+
+void Scene::closeUpRemoved() {
+    const auto dead = [](const SceneObject* o) { return !o->alive(); };
+    if (firstDeadRoot_ < roots_.size()) {
+        const auto from = roots_.begin() + long(firstDeadRoot_);
+        roots_.erase(std::remove_if(from, roots_.end(), dead), roots_.end());
+        for (std::size_t k = firstDeadRoot_; k < roots_.size(); ++k) roots_[k]->siblingIndex_ = k;
+    }
+    firstDeadRoot_ = SIZE_MAX;
+    auto closeUp = [&](auto& index, auto& keys) {
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        for (const auto& key : keys) {
+            auto it = index.find(key);
+            if (it == index.end()) continue;
+            std::erase_if(it->second, dead);
+            if (it->second.empty()) index.erase(it);
+        }
+        keys.clear();
+    };
+    closeUp(byName_, deadNames_);
+    closeUp(byTag_, deadTags_);
+    closeUp(byLayer_, deadLayers_);
 }
 
 void Scene::freeRemoved() {
@@ -614,6 +654,7 @@ void Scene::endOfFrame() {
                                     [now](const Scheduled& s) { return !s.obj || now + 1e-6 >= s.at; }),
                      scheduled_.end());
     // Removal callbacks may ask for more removals; keep going until none are left.
+    removing_ = true;
     for (int round = 0; round < 8 && (!toDestroy_.empty() || !componentsToDestroy_.empty()); ++round) {
         auto objs = std::move(toDestroy_);
         toDestroy_.clear();
@@ -622,6 +663,8 @@ void Scene::endOfFrame() {
         for (auto& r : comps) destroyComponentNow(r.get());
         for (auto& r : objs) destroyNow(r.get());
     }
+    removing_ = false;
+    closeUpRemoved();
     collectDead();  // before anything removed is freed
     if (!lostComponents_.empty() || !died_.empty()) freeRemoved();
     routines_.erase(

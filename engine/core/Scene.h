@@ -153,6 +153,7 @@ class Scene {
     void indexRemove(SceneObject& o);
     void attach(SceneObject* o, SceneObject* parent);
     void detach(SceneObject* o);
+    void closeUpRemoved();
     void destroyNow(SceneObject* obj);
     void destroyComponentNow(Component* c);
     void collectDead();
@@ -197,6 +198,14 @@ class Scene {
     std::unique_ptr<PhysicsWorld> physics_;
     bool clearing_ = false;
     bool destroying_ = false;
+    // The end of a frame removes objects in a batch: a removed root and a removed object's entries in
+    // the name, tag and layer indexes stay in place, marked dead, until the batch closes the lists up in
+    // one pass. (Taken out one by one, a crowd of shots removed in the order they came shifted the rest
+    // of each list every time.)
+    bool removing_ = false;
+    std::size_t firstDeadRoot_ = SIZE_MAX;
+    std::vector<std::string> deadNames_, deadTags_;
+    std::vector<int> deadLayers_;
 };
 
 }  // namespace engine

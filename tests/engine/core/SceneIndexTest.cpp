@@ -135,3 +135,62 @@ TEST_F(SceneIndexTest, CachedWorldPosesFollowParentsAndReparenting) {
 }
 
 }  // namespace
+
+// Removed when the frame ends, it leaves a spark of its own name behind and notes what a lookup of that
+// name found while the removals were under way.
+class Burster : public engine::Component {
+    ENGINE_COMPONENT(Burster)
+  public:
+    SceneObject** seen = nullptr;
+    void onDestroy() override {
+        if (seen) *seen = scene().find(object().name());
+        // Made under the removed shots' name and tag, then renamed: into and out of their indexes.
+        auto& spark = scene().create(object().name());
+        spark.setTag("bullet");
+        spark.setName("spark");
+    }
+};
+ENGINE_DEFINE_COMPONENT(Burster, t) {
+    (void)t;
+}
+
+TEST_F(SceneIndexTest, ACrowdRemovedAtTheEndOfAFrameLeavesOrderAndIndexesAsIfTakenOneByOne) {
+    auto& s = engine.scene();
+    using Names = std::vector<std::string>;
+    std::vector<SceneObject*> shots;
+    for (int i = 0; i < 12; ++i) {
+        auto& o = s.create(i % 3 == 0 ? "keep" + std::to_string(i) : "shot");
+        o.setTag("bullet");
+        o.setLayer(8);
+        shots.push_back(&o);
+    }
+    auto& parent = s.create("parent");
+    s.create("child", &parent).setTag("bullet");
+    SceneObject* seen = reinterpret_cast<SceneObject*>(1);
+    shots[4]->addComponent<Burster>()->seen = &seen;
+    // Removed in the order they came (the costly order), a parent with its child among them.
+    for (SceneObject* o : shots)
+        if (o->name() == "shot") s.destroy(o);
+    s.destroy(&parent);
+    engine.frame(1 / 60.f);
+
+    // Mid-batch, shots 1 and 2 (removed before it) were gone; 4 itself goes after its components.
+    EXPECT_EQ(seen, shots[4]);
+    const Names left{"keep0", "keep3", "keep6", "keep9", "spark"};
+    EXPECT_EQ(names(s.roots()), left);
+    for (std::size_t i = 1; i < s.roots().size(); ++i)
+        EXPECT_TRUE(s.precedes(*s.roots()[i - 1], *s.roots()[i]));
+    EXPECT_EQ(names(s.findAllWithTag("bullet")), left);
+    EXPECT_EQ(names(s.findAllInLayer(8)), (Names{"keep0", "keep3", "keep6", "keep9"}));
+    EXPECT_EQ(s.find("shot"), nullptr);
+    EXPECT_EQ(s.find("child"), nullptr);
+
+    // New objects take their places in order after the batch closed the lists up.
+    auto& late = s.create("shot");
+    late.setTag("bullet");
+    EXPECT_EQ(names(s.findAllWithTag("bullet")).back(), "shot");
+    shots[0]->setParent(&late);
+    EXPECT_EQ(names(s.roots()), (Names{"keep3", "keep6", "keep9", "spark", "shot"}));
+    EXPECT_EQ(names(s.findAllWithTag("bullet")),
+              (Names{"keep3", "keep6", "keep9", "spark", "shot", "keep0"}));
+}

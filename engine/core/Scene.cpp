@@ -564,6 +564,11 @@ void Scene::destroyComponentNow(Component* c) {
     if (lostComponents_.empty() || lostComponents_.back() != c->object_)
         lostComponents_.push_back(c->object_);
     SceneObject::structureChanged();
+    if (removing_) {
+        // Left in its type's list, marked dead, until the batch closes the list up.
+        if (deadTypes_.empty() || deadTypes_.back() != &c->type()) deadTypes_.push_back(&c->type());
+        return;
+    }
     if (auto it = byType_.find(&c->type()); it != byType_.end()) {
         auto& v = it->second;
         for (std::size_t i = v.size(); i-- > 0;)
@@ -608,6 +613,12 @@ void Scene::closeUpRemoved() {
     closeUp(byName_, deadNames_);
     closeUp(byTag_, deadTags_);
     closeUp(byLayer_, deadLayers_);
+    std::sort(deadTypes_.begin(), deadTypes_.end(), std::less<>());
+    deadTypes_.erase(std::unique(deadTypes_.begin(), deadTypes_.end()), deadTypes_.end());
+    for (const TypeInfo* type : deadTypes_)
+        if (auto it = byType_.find(type); it != byType_.end())
+            std::erase_if(it->second, [](const Component* c) { return !c->alive(); });
+    deadTypes_.clear();
 }
 
 void Scene::freeRemoved() {

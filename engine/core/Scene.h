@@ -199,13 +199,14 @@ class Scene {
     bool clearing_ = false;
     bool destroying_ = false;
     // The end of a frame removes objects in a batch: a removed root and a removed object's entries in
-    // the name, tag and layer indexes stay in place, marked dead, until the batch closes the lists up in
-    // one pass. (Taken out one by one, a crowd of shots removed in the order they came shifted the rest
-    // of each list every time.)
+    // the name, tag, layer and component-type indexes stay in place, marked dead, until the batch closes
+    // the lists up in one pass. (Taken out one by one, a crowd of shots removed in the order they came
+    // shifted the rest of each list every time.)
     bool removing_ = false;
     std::size_t firstDeadRoot_ = SIZE_MAX;
     std::vector<std::string> deadNames_, deadTags_;
     std::vector<int> deadLayers_;
+    std::vector<const TypeInfo*> deadTypes_;
 };
 
 }  // namespace engine

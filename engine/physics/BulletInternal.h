@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/physics/Collider.h"
+#include "engine/physics/PairCache.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 
@@ -188,7 +189,8 @@ struct PhysicsWorld::Impl {
     }
     btDefaultCollisionConfiguration config{poolSizes()};
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    PairCache pairs;  // before the broadphase and the world, which use it to the end
+    btDbvtBroadphase broadphase{&pairs};
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     std::unique_ptr<btOverlapFilterCallback> filter;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "engine/core/Fields.h"
 #include "engine/core/Scene.h"
@@ -88,7 +89,7 @@ void ParticleEmitter::spawn(int count) {
     const Vec3 origin = worldSpace ? tr.position() : Vec3(0);
     const Quat rot = worldSpace ? turn : Quat(1, 0, 0, 0);
     const Vec3 scale = spread ? tr.lossyScale() : Vec3(1);
-    Vec3 start = localVelocity ? turn * velocity : velocity;
+    Vec3 start = localVelocity && turned ? turn * velocity : velocity;
     if (!worldSpace) start = glm::inverse(turn) * start;
     const std::size_t first = particles_.size();
     particles_.resize(first + static_cast<std::size_t>(count));
@@ -132,18 +133,25 @@ void ParticleEmitter::simulate(float dt) {
         const float grow = sizeGrow * dt;
         Particle* const ps = particles_.data();
         std::size_t n = particles_.size();
-        for (std::size_t i = 0; i < n;) {
-            Particle& p = ps[i];
-            p.age += dt;
-            if (p.age >= p.energy) {
-                p = ps[--n];  // the last one takes its place and is stepped next
-                continue;
+        // With no force and no damping (trails) the velocities stay as they are.
+        auto step = [&](auto coasting) {
+            for (std::size_t i = 0; i < n;) {
+                Particle& p = ps[i];
+                p.age += dt;
+                if (p.age >= p.energy) {
+                    p = ps[--n];  // the last one takes its place and is stepped next
+                    continue;
+                }
+                if constexpr (!decltype(coasting)::value) p.velocity = (p.velocity + push) * keep;
+                p.position += p.velocity * dt;
+                p.size = std::max(0.0f, p.size + grow);
+                ++i;
             }
-            p.velocity = (p.velocity + push) * keep;
-            p.position += p.velocity * dt;
-            p.size = std::max(0.0f, p.size + grow);
-            ++i;
-        }
+        };
+        if (keep == 1.0f && push == Vec3(0))
+            step(std::true_type{});
+        else
+            step(std::false_type{});
         particles_.resize(n);
     }
     if (emit) {

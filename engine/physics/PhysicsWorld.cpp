@@ -262,18 +262,25 @@ void rayTestEvery(btDbvtBroadphase& bp, const btVector3& from, const btVector3& 
     const btDbvtVolume path =
         btDbvtVolume::FromMM(lo - btVector3(margin, margin, margin), hi + btVector3(margin, margin, margin));
     for (const btDbvt& tree : bp.m_sets) {
-        if (!tree.m_root) continue;
+        if (!tree.m_root || !Intersect(tree.m_root->volume, path)) continue;
         stack.clear();
         stack.push_back({tree.m_root, 0});
         while (!stack.empty()) {
             const btDbvtNode* node = stack.back().node;
             stack.pop_back();
-            if (!Intersect(node->volume, path)) continue;
-            if (node->isinternal()) {
-                stack.push_back({node->childs[0], 0});
-                stack.push_back({node->childs[1], 0});
-                continue;
+            // Down to a leaf, the second child first; the first one waits on the stack when both are met.
+            while (node && node->isinternal()) {
+                const btDbvtNode* first = node->childs[0];
+                const btDbvtNode* second = node->childs[1];
+                const bool meetsFirst = Intersect(first->volume, path);
+                if (Intersect(second->volume, path)) {
+                    if (meetsFirst) stack.push_back({first, 0});
+                    node = second;
+                } else {
+                    node = meetsFirst ? first : nullptr;
+                }
             }
+            if (!node) continue;
             const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
             btScalar enter = 1;
             if (!btRayAabb2(from, inv, signs, bounds, enter, 0, reach)) continue;

@@ -249,21 +249,41 @@ void rayTestEvery(btDbvtBroadphase& bp, const btVector3& from, const btVector3& 
     const unsigned signs[3] = {inv[0] < btScalar(0), inv[1] < btScalar(0), inv[2] < btScalar(0)};
     const btScalar reach = dir.dot(to - from);
     const btTransform fromT = unturned(from), toT = unturned(to);
+    // A box apart from the path's own box (grown by far more than the ray test's rounding) is one the ray
+    // test turns down too, and so are all the boxes inside it. A box inside another passes the ray test only
+    // if that one does, so only the leaves need it: the inner boxes take the cheaper box test alone, and
+    // the same leaves are met, in the same order, as when every box on the way takes the ray test.
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    btVector3 size = lo.absolute();
+    size.setMax(hi.absolute());
+    const btScalar margin = btScalar(1e-3) + btScalar(1e-5) * (size.x() + size.y() + size.z() + reach);
+    const btDbvtVolume path =
+        btDbvtVolume::FromMM(lo - btVector3(margin, margin, margin), hi + btVector3(margin, margin, margin));
     for (const btDbvt& tree : bp.m_sets) {
-        if (!tree.m_root) continue;
+        if (!tree.m_root || !Intersect(tree.m_root->volume, path)) continue;
         stack.clear();
         stack.push_back({tree.m_root, 0});
         while (!stack.empty()) {
             const btDbvtNode* node = stack.back().node;
             stack.pop_back();
+            // Down to a leaf, the second child first; the first one waits on the stack when both are met.
+            while (node && node->isinternal()) {
+                const btDbvtNode* first = node->childs[0];
+                const btDbvtNode* second = node->childs[1];
+                const bool meetsFirst = Intersect(first->volume, path);
+                if (Intersect(second->volume, path)) {
+                    if (meetsFirst) stack.push_back({first, 0});
+                    node = second;
+                } else {
+                    node = meetsFirst ? first : nullptr;
+                }
+            }
+            if (!node) continue;
             const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
             btScalar enter = 1;
             if (!btRayAabb2(from, inv, signs, bounds, enter, 0, reach)) continue;
-            if (node->isinternal()) {
-                stack.push_back({node->childs[0], 0});
-                stack.push_back({node->childs[1], 0});
-                continue;
-            }
             auto* obj =
                 static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject);
             if (cb.m_closestHitFraction == btScalar(0) || !cb.needsCollision(obj->getBroadphaseHandle()))
@@ -332,6 +352,8 @@ class MoverGrid {
         for (int i : found_) out.push_back(movers_[std::size_t(i)].body);
     }
     void setCell(float size) { cell_ = std::max(size, 1.0f); }
+    // Room for `n` movers, so that adding them grows nothing.
+    void reserve(std::size_t n) { added_.reserve(n); }
 
   private:
     // Up to this many movers, a look reads them all.
@@ -352,6 +374,7 @@ class MoverGrid {
     // Every mover's box (as the broadphase holds it now) and the layers of its colliders.
     void read() {
         movers_.clear();
+        movers_.reserve(added_.size());
         present_ = 0;
         for (auto [body, proxy] : added_) {
             if (!proxy->leaf) continue;
@@ -1526,6 +1549,7 @@ void PhysicsWorld::step(float dt) {
     // bodies that moved (the sweeps below test paths against them in their own motion).
     float maxMove = 0;
     MoverGrid movingBodies;
+    movingBodies.reserve(I.bodies.size());
     for (RigidBody* b : I.bodies) {
         auto* bi = b->impl();
         btRigidBody* rb = bi->rb.get();
@@ -1553,6 +1577,8 @@ void PhysicsWorld::step(float dt) {
     std::map<std::pair<Collider*, Collider*>, Impl::Contact> swept;
     std::set<std::pair<Collider*, Collider*>> sweptTriggers;
     movingBodies.setCell(4 * maxMove + 2);
+    std::vector<RaycastHit> candidates;
+    std::vector<RigidBody*> movers;
     for (RigidBody* b : sweepers) {
         auto* bi = b->impl();
         const Vec3 from = bi->prevPos, to = b->transform().position();
@@ -1579,13 +1605,13 @@ void PhysicsWorld::step(float dt) {
         // it in its own motion (from a start shifted by its move), so a body close behind another in the
         // same lane does not hit where the other one got to.
         auto displacement = [](RigidBody* o) { return stepMove(o); };
-        std::vector<RaycastHit> candidates;
+        candidates.clear();
         for (auto& [c, h] : hits.hits)
             if (!c->isTrigger && reachable(c) && glm::length(displacement(bodyOf(c))) <= 1e-4f)
                 candidates.push_back(h);
         // Bodies that may have crossed the path: whatever the broadphase holds within the swept box
         // grown by the longest move of this step.
-        std::vector<RigidBody*> movers;
+        movers.clear();
         if (maxMove > 1e-4f) {
             btVector3 mn, mx;
             bi->rb->getAabb(mn, mx);

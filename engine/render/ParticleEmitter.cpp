@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "engine/core/Fields.h"
 #include "engine/core/Scene.h"
@@ -46,7 +47,7 @@ ParticleEmitter::~ParticleEmitter() {
 }
 
 void ParticleEmitter::awake() {
-    rng_.seed(nextSeed());
+    rng_ = nextSeed();
 }
 
 void ParticleEmitter::onEnable() {
@@ -61,8 +62,11 @@ void ParticleEmitter::onDestroy() {
 
 float ParticleEmitter::random(float a, float b) {
     if (b <= a) return a;
-    std::uniform_real_distribution<float> d(a, b);
-    return d(rng_);
+    rng_ ^= rng_ << 13;
+    rng_ ^= rng_ >> 17;
+    rng_ ^= rng_ << 5;
+    // The top 24 bits, a fraction in [0, 1) that a float holds exactly.
+    return a + (b - a) * (float(rng_ >> 8) * 0x1p-24f);
 }
 
 Vec4 ParticleEmitter::colourAt(float f) const {
@@ -74,29 +78,34 @@ Vec4 ParticleEmitter::colourAt(float f) const {
 }
 
 void ParticleEmitter::spawn(int count) {
-    // The pose is read only when a particle is added (a trail adds none in many frames).
-    if (count <= 0 || static_cast<int>(particles_.size()) >= maxParticles) return;
+    count = std::min(count, maxParticles - static_cast<int>(particles_.size()));
+    // The pose is read only when a particle is added (a trail adds none in many frames), and the turn and
+    // scale only when a spread, a start velocity in the emitter's axes or its own space needs them.
+    if (count <= 0) return;
     const Transform& tr = transform();
-    const Quat turn = tr.rotation();
+    const bool spread = ellipsoid != Vec3(0);
+    const bool turned = spread || !worldSpace || (localVelocity && velocity != Vec3(0));
+    const Quat turn = turned ? tr.rotation() : Quat(1, 0, 0, 0);
     const Vec3 origin = worldSpace ? tr.position() : Vec3(0);
     const Quat rot = worldSpace ? turn : Quat(1, 0, 0, 0);
-    const Quat unturn = worldSpace ? Quat(1, 0, 0, 0) : glm::inverse(turn);
-    const Vec3 scale = tr.lossyScale();
-    for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) {
-        Particle p;
-        const Vec3 spread(random(-ellipsoid.x, ellipsoid.x), random(-ellipsoid.y, ellipsoid.y),
-                          random(-ellipsoid.z, ellipsoid.z));
-        p.position = origin + rot * (spread * scale);
-        Vec3 v = localVelocity ? turn * velocity : velocity;
-        if (!worldSpace) v = unturn * v;
-        v += Vec3(random(-randomVelocity.x, randomVelocity.x), random(-randomVelocity.y, randomVelocity.y),
-                  random(-randomVelocity.z, randomVelocity.z));
-        p.velocity = v;
-        p.size = random(minSize, maxSize);
-        p.energy = std::max(1e-3f, random(minEnergy, maxEnergy));
-        particles_.push_back(p);
-        emitted_ = true;
+    const Vec3 scale = spread ? tr.lossyScale() : Vec3(1);
+    Vec3 start = localVelocity && turned ? turn * velocity : velocity;
+    if (!worldSpace) start = glm::inverse(turn) * start;
+    const std::size_t first = particles_.size();
+    particles_.resize(first + static_cast<std::size_t>(count));
+    for (auto p = particles_.begin() + static_cast<std::ptrdiff_t>(first); p != particles_.end(); ++p) {
+        p->position = origin;
+        if (spread)
+            p->position += rot * (Vec3(random(-ellipsoid.x, ellipsoid.x), random(-ellipsoid.y, ellipsoid.y),
+                                       random(-ellipsoid.z, ellipsoid.z)) *
+                                  scale);
+        p->velocity = start + Vec3(random(-randomVelocity.x, randomVelocity.x),
+                                   random(-randomVelocity.y, randomVelocity.y),
+                                   random(-randomVelocity.z, randomVelocity.z));
+        p->size = random(minSize, maxSize);
+        p->energy = std::max(1e-3f, random(minEnergy, maxEnergy));
     }
+    emitted_ = true;
 }
 
 namespace {
@@ -117,21 +126,33 @@ void ParticleEmitter::emitBurst(int count) {
 }
 
 void ParticleEmitter::simulate(float dt) {
-    if (dt > 0) {
+    if (dt > 0 && !particles_.empty()) {
+        // The step's constants in locals: stores to the particles could otherwise be writing the fields.
         const float keep = std::max(0.0f, 1.0f - damping * dt);
-        for (std::size_t i = 0; i < particles_.size();) {
-            Particle& p = particles_[i];
-            p.age += dt;
-            if (p.age >= p.energy) {
-                p = particles_.back();
-                particles_.pop_back();
-                continue;
+        const Vec3 push = force * dt;
+        const float grow = sizeGrow * dt;
+        Particle* const ps = particles_.data();
+        std::size_t n = particles_.size();
+        // With no force and no damping (trails) the velocities stay as they are.
+        auto step = [&](auto coasting) {
+            for (std::size_t i = 0; i < n;) {
+                Particle& p = ps[i];
+                p.age += dt;
+                if (p.age >= p.energy) {
+                    p = ps[--n];  // the last one takes its place and is stepped next
+                    continue;
+                }
+                if constexpr (!decltype(coasting)::value) p.velocity = (p.velocity + push) * keep;
+                p.position += p.velocity * dt;
+                p.size = std::max(0.0f, p.size + grow);
+                ++i;
             }
-            p.velocity = (p.velocity + force * dt) * keep;
-            p.position += p.velocity * dt;
-            p.size = std::max(0.0f, p.size + sizeGrow * dt);
-            ++i;
-        }
+        };
+        if (keep == 1.0f && push == Vec3(0))
+            step(std::true_type{});
+        else
+            step(std::false_type{});
+        particles_.resize(n);
     }
     if (emit) {
         if (oneShot) {

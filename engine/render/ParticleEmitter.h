@@ -3,7 +3,6 @@
 // step (also headless); drawn as camera-facing soft discs. With `oneShot`, switching `emit` on (or
 // starting with it on) gives one burst of minEmission..maxEmission particles and switches it off again.
 #include <cstdint>
-#include <random>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -75,10 +74,11 @@ class ParticleEmitter : public Component {
     std::size_t registrySlot_ = Registry<ParticleEmitter>::kNone;
 
   private:
+    // A draw in [a, b) from the emitter's own generator (particles are only seen, so a cheap one will do).
     float random(float a, float b);
     void spawn(int count);
     std::vector<Particle> particles_;
-    std::minstd_rand rng_;
+    std::uint32_t rng_ = 1;  // xorshift state, never 0
     float carry_ = 0;
     bool wasEmitting_ = false, emitted_ = false;
 };

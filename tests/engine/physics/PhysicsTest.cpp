@@ -1,6 +1,8 @@
 // Rigid bodies, colliders, events and queries on tiny real scenes stepped through the engine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -319,6 +321,69 @@ TEST_F(PhysicsTest, NearestHitsInACrowdMatchTheFullListAndFollowMovedHolders) {
     const Vec3 top = holders.back()->transform().position();  // a box of the top row, on no skipped layer
     ASSERT_TRUE(engine::Physics::raycast(top + Vec3(0, 10, 0), Vec3(0, -1, 0), hit, 20, engine::kAllLayers));
     EXPECT_NEAR(hit.point.y, top.y + 0.75f, 1e-3f);
+}
+
+// The full list of hits holds every box a ray passes through and none it passes by, for short rays (the
+// fast-body sweep's kind) as for long ones, among still boxes and boxes on bodies alike. Each box is checked
+// on its own by the slab test: shrunk a little, a box the ray crosses must be listed; grown a little, a box
+// the ray misses must not be.
+TEST_F(PhysicsTest, AFullListOfHitsHoldsEveryBoxTheRayPassesThroughAndNoOther) {
+    struct Placed {
+        engine::Collider* collider;
+        Vec3 centre;
+    };
+    std::vector<Placed> boxes;
+    constexpr float kHalf = 0.75f;
+    for (int i = 0; i < 240; ++i) {
+        const Vec3 at(float(i % 10) * 3, float(i / 80) * 3, float(i / 10 % 8) * 3);
+        auto& o = box("Box " + std::to_string(i), at, Vec3(2 * kHalf));
+        if (i % 2 == 0) o.addComponent<engine::RigidBody>()->isKinematic = true;
+        boxes.push_back({o.getComponent<engine::Collider>(), at});
+    }
+    steps(1);
+    // Does a segment from `from` along `d` (up to `len`) meet a box of half size `h`?
+    auto crosses = [](const Vec3& from, const Vec3& d, float len, const Vec3& c, float h) {
+        float t0 = 0, t1 = len;
+        for (int k = 0; k < 3; ++k) {
+            if (std::abs(d[k]) < 1e-6f) {
+                if (std::abs(from[k] - c[k]) > h) return false;
+                continue;
+            }
+            float a = (c[k] - h - from[k]) / d[k], b = (c[k] + h - from[k]) / d[k];
+            if (a > b) std::swap(a, b);
+            t0 = std::max(t0, a);
+            t1 = std::min(t1, b);
+        }
+        return t0 <= t1;
+    };
+    auto inside = [](const Vec3& p, const Vec3& c, float h) {
+        return glm::all(glm::lessThan(glm::abs(p - c), Vec3(h)));
+    };
+    unsigned seed = 11;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return float((seed >> 8) & 0xffff) / 65535.0f;
+    };
+    for (const float reach : {2.0f, 6.0f, 60.0f}) {
+        SCOPED_TRACE(reach);
+        for (int k = 0; k < 200; ++k) {
+            const Vec3 from(next() * 30 - 2, next() * 9 - 2, next() * 24 - 2);
+            const Vec3 dir = glm::normalize(Vec3(next() - 0.5f, next() - 0.5f, next() - 0.5f));
+            const auto list = engine::Physics::raycastAll(from, dir, reach, engine::kAllLayers);
+            for (const Placed& b : boxes) {
+                const bool listed = std::any_of(list.begin(), list.end(), [&](const engine::RaycastHit& h) {
+                    return h.collider == b.collider;
+                });
+                // A ray that starts inside a box does not hit it.
+                if (crosses(from, dir, reach, b.centre, kHalf - 0.01f) &&
+                    !inside(from, b.centre, kHalf + 0.01f)) {
+                    EXPECT_TRUE(listed) << "ray " << k << " passes through " << b.collider->object().name();
+                } else if (!crosses(from, dir, reach, b.centre, kHalf + 0.01f)) {
+                    EXPECT_FALSE(listed) << "ray " << k << " passes by " << b.collider->object().name();
+                }
+            }
+        }
+    }
 }
 
 // A still collider that game code moves keeps its broadphase box among the still ones (refitted in place

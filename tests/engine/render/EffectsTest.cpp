@@ -1,6 +1,8 @@
 // Particles, animation, terrain and water as the game sees them (headless).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -75,6 +77,58 @@ TEST_F(EffectScene, ParticlesMoveAndChangeColourOverTheirLife) {
     frames(10);
     EXPECT_NEAR(e->particles()[0].position.x, p.position.x, 1e-5f) << "particles stand still at time scale 0";
     Time::setTimeScale(1);
+}
+
+// Sizes, lifetimes and start velocities are drawn over the whole of their ranges and nowhere else, and two
+// emitters do not draw the same particles.
+TEST_F(EffectScene, BurstsDrawTheirParticlesOverTheWholeRanges) {
+    auto make = [&](const char* name) {
+        auto* e = eng.scene().create(name).addComponent<ParticleEmitter>();
+        e->emit = false;
+        e->minSize = 1;
+        e->maxSize = 3;
+        e->minEnergy = 2;
+        e->maxEnergy = 4;
+        e->randomVelocity = {1, 2, 4};
+        return e;
+    };
+    ParticleEmitter* a = make("A");
+    ParticleEmitter* b = make("B");
+    frames(1);
+    a->emitBurst(400);
+    b->emitBurst(400);
+    struct Range {
+        const char* name;
+        float lo, hi;
+        float (*of)(const Particle&);
+    };
+    const Range ranges[] = {
+        {"size", 1, 3, [](const Particle& p) { return p.size; }},
+        {"energy", 2, 4, [](const Particle& p) { return p.energy; }},
+        {"velocity x", -1, 1, [](const Particle& p) { return p.velocity.x; }},
+        {"velocity y", -2, 2, [](const Particle& p) { return p.velocity.y; }},
+        {"velocity z", -4, 4, [](const Particle& p) { return p.velocity.z; }},
+    };
+    ASSERT_EQ(a->particleCount(), 400u);
+    for (const Range& r : ranges) {
+        SCOPED_TRACE(r.name);
+        float lo = r.hi, hi = r.lo, sum = 0;
+        for (const Particle& p : a->particles()) {
+            const float v = r.of(p);
+            EXPECT_GE(v, r.lo);
+            EXPECT_LE(v, r.hi);
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+            sum += v;
+        }
+        const float span = r.hi - r.lo;
+        EXPECT_LT(lo, r.lo + 0.05f * span);
+        EXPECT_GT(hi, r.hi - 0.05f * span);
+        EXPECT_NEAR(sum / 400.0f, (r.lo + r.hi) / 2, 0.1f * span);
+    }
+    int same = 0;
+    for (std::size_t i = 0; i < 400; ++i) same += a->particles()[i].size == b->particles()[i].size;
+    EXPECT_LT(same, 10);
 }
 
 TEST_F(EffectScene, OneShotEmitsOneBurstPerSwitchOn) {

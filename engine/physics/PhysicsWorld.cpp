@@ -6,6 +6,9 @@
 #include <bit>
 #include <cmath>
 #include <functional>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
@@ -134,7 +137,7 @@ struct AllRayHits : btCollisionWorld::RayResultCallback {
 
 // The nearest hit along a ray that passes the filters. Each accepted hit shortens the ray, so Bullet skips
 // whatever lies beyond it; `anyHit` stops at the first accepted hit (is anything in the way?).
-struct NearestRayHit : btCollisionWorld::RayResultCallback {
+struct NearestRayHit final : btCollisionWorld::RayResultCallback {
     btVector3 from, to;
     int layerMask;
     bool anyHit;
@@ -182,56 +185,140 @@ btTransform unturned(const btVector3& p) {
     return btTransform(btMatrix3x3::getIdentity(), p);
 }
 
-// A ray through the broadphase's two trees, nearer boxes first, skipping every box that starts beyond the
-// nearest hit found so far. (Bullet's own ray test visits every box along the whole ray, so a line of sight
-// across a crowded field costs as much as the field is dense, even when the first box blocks it.)
-template <class Item>
-void rayTestNearestFirst(btDbvtBroadphase& bp, const btVector3& from, const btVector3& to,
-                         btCollisionWorld::RayResultCallback& cb, std::vector<Item>& stack) {
-    const btVector3 d = to - from;
-    btVector3 inv;
-    for (int k = 0; k < 3; ++k) inv[k] = d[k] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / d[k];
-    // Where the ray enters the box, as a fraction of the ray; above 1 when it misses.
-    auto entry = [&](const btDbvtVolume& v) -> btScalar {
+// Where a ray enters boxes, as a fraction of the ray (above 1 when it misses), set up once per ray. Along
+// each axis the ray meets first the side its direction's sign says, so a box costs no comparison of the two
+// sides, and the three axes are worked out side by side; the numbers are those of the plain slab test (the
+// nearer of a box's two sides is the one the sign picks), so the same boxes are met at the same fractions. A
+// ray whose inverse direction or start is not finite takes the plain test.
+class RaySlabs {
+  public:
+    RaySlabs(const btVector3& from, const btVector3& to) : from_(from) {
+        const btVector3 d = to - from;
+        for (int k = 0; k < 3; ++k) {
+            inv_[k] = d[k] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / d[k];
+            backwards_[k] = inv_[k] < 0;
+            plain_ = plain_ || !std::isfinite(inv_[k]) || !std::isfinite(from[k]);
+        }
+#if defined(__SSE2__)
+        from4_ = _mm_setr_ps(from[0], from[1], from[2], 0);
+        inv4_ = _mm_setr_ps(inv_[0], inv_[1], inv_[2], 0);
+        const __m128 all = _mm_castsi128_ps(_mm_set1_epi32(-1));
+        backwards4_ = _mm_and_ps(_mm_cmplt_ps(inv4_, _mm_setzero_ps()), all);
+        xyz_ = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+#endif
+    }
+    btScalar entry(const btDbvtVolume& v) const {
+        if (plain_) return plainEntry(v);
+#if defined(__SSE2__)
+        const __m128 lo = _mm_loadu_ps(&v.Mins()[0]), hi = _mm_loadu_ps(&v.Maxs()[0]);
+        const __m128 nearSide = _mm_or_ps(_mm_and_ps(backwards4_, hi), _mm_andnot_ps(backwards4_, lo));
+        const __m128 farSide = _mm_or_ps(_mm_and_ps(backwards4_, lo), _mm_andnot_ps(backwards4_, hi));
+        // The fourth lane starts the entry at 0 and the exit at 1.
+        __m128 t0 = _mm_and_ps(_mm_mul_ps(_mm_sub_ps(nearSide, from4_), inv4_), xyz_);
+        __m128 t1 = _mm_or_ps(_mm_and_ps(_mm_mul_ps(_mm_sub_ps(farSide, from4_), inv4_), xyz_),
+                              _mm_andnot_ps(xyz_, _mm_set1_ps(1)));
+        t0 = _mm_max_ps(t0, _mm_shuffle_ps(t0, t0, _MM_SHUFFLE(1, 0, 3, 2)));
+        t0 = _mm_max_ss(t0, _mm_shuffle_ps(t0, t0, _MM_SHUFFLE(2, 3, 0, 1)));
+        t1 = _mm_min_ps(t1, _mm_shuffle_ps(t1, t1, _MM_SHUFFLE(1, 0, 3, 2)));
+        t1 = _mm_min_ss(t1, _mm_shuffle_ps(t1, t1, _MM_SHUFFLE(2, 3, 0, 1)));
+        const btScalar enter = _mm_cvtss_f32(t0);
+        return enter > _mm_cvtss_f32(t1) ? btScalar(2) : enter;
+#else
+        const btVector3& lo = v.Mins();
+        const btVector3& hi = v.Maxs();
         btScalar t0 = 0, t1 = 1;
         for (int k = 0; k < 3; ++k) {
-            btScalar a = (v.Mins()[k] - from[k]) * inv[k];
-            btScalar b = (v.Maxs()[k] - from[k]) * inv[k];
+            t0 = std::max(t0, ((backwards_[k] ? hi[k] : lo[k]) - from_[k]) * inv_[k]);
+            t1 = std::min(t1, ((backwards_[k] ? lo[k] : hi[k]) - from_[k]) * inv_[k]);
+        }
+        return t0 > t1 ? btScalar(2) : t0;
+#endif
+    }
+
+  private:
+    btScalar plainEntry(const btDbvtVolume& v) const {
+        btScalar t0 = 0, t1 = 1;
+        for (int k = 0; k < 3; ++k) {
+            btScalar a = (v.Mins()[k] - from_[k]) * inv_[k];
+            btScalar b = (v.Maxs()[k] - from_[k]) * inv_[k];
             if (a > b) std::swap(a, b);
             t0 = std::max(t0, a);
             t1 = std::min(t1, b);
             if (t0 > t1) return 2;
         }
         return t0;
-    };
+    }
+    btVector3 from_, inv_;
+    bool backwards_[3] = {};
+    bool plain_ = false;
+#if defined(__SSE2__)
+    __m128 from4_, inv4_, backwards4_, xyz_;
+#endif
+};
+
+// Does a ray miss the whole of a compound shape, by the test Bullet's own ray test makes on the box of the
+// shape's tree of children (on the ray in the shape's frame, worked out as Bullet does)? Bullet then tests
+// no child, so neither need we: a probe that passes beside a body costs no set-up of Bullet's test.
+bool missesCompound(const btCompoundShape& shape, const btTransform& pose, const btTransform& fromT,
+                    const btTransform& toT) {
+    const btDbvt* tree = shape.getDynamicAabbTree();
+    if (!tree) return false;  // Bullet tests every child
+    if (!tree->m_root) return true;
+    const btVector3 from = pose.inverseTimes(fromT).getOrigin();
+    const btVector3 to = pose.inverseTimes(toT).getOrigin();
+    btVector3 dir = to - from;
+    dir.normalize();
+    btVector3 inv;
+    for (int k = 0; k < 3; ++k)
+        inv[k] = dir[k] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[k];
+    const unsigned signs[3] = {inv[0] < btScalar(0), inv[1] < btScalar(0), inv[2] < btScalar(0)};
+    const btScalar reach = dir.dot(to - from);
+    const btVector3 bounds[2] = {tree->m_root->volume.Mins(), tree->m_root->volume.Maxs()};
+    btScalar enter = 1;
+    return !btRayAabb2(from, inv, signs, bounds, enter, 0, reach);
+}
+
+// A ray through the broadphase's two trees, nearer boxes first, skipping every box that starts beyond the
+// nearest hit found so far. (Bullet's own ray test visits every box along the whole ray, so a line of sight
+// across a crowded field costs as much as the field is dense, even when the first box blocks it.) The walk
+// goes straight on into the nearer child of each box and keeps the farther one for later.
+template <class Callback, class Item>
+void rayTestNearestFirst(btDbvtBroadphase& bp, const btVector3& from, const btVector3& to, Callback& cb,
+                         std::vector<Item>& stack) {
+    const RaySlabs slabs(from, to);
     stack.clear();
     for (const btDbvt& tree : bp.m_sets)
         if (tree.m_root)
-            if (const btScalar t = entry(tree.m_root->volume); t <= 1) stack.push_back({tree.m_root, t});
+            if (const btScalar t = slabs.entry(tree.m_root->volume); t <= 1)
+                stack.push_back({tree.m_root, t});
     if (stack.size() == 2 && stack[0].t < stack[1].t) std::swap(stack[0], stack[1]);
     const btTransform fromT = unturned(from), toT = unturned(to);
     while (!stack.empty()) {
         const Item it = stack.back();
         stack.pop_back();
         if (it.t >= cb.m_closestHitFraction) continue;
-        if (it.node->isleaf()) {
-            auto* proxy = static_cast<btBroadphaseProxy*>(it.node->data);
-            auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
-            if (!obj || !cb.needsCollision(proxy)) continue;
-            btCollisionWorld::rayTestSingle(fromT, toT, obj, obj->getCollisionShape(),
-                                            obj->getWorldTransform(), cb);
+        const btDbvtNode* node = it.node;
+        while (node->isinternal()) {
+            const btDbvtNode* a = node->childs[0];
+            const btDbvtNode* b = node->childs[1];
+            btScalar ta = slabs.entry(a->volume), tb = slabs.entry(b->volume);
+            if (ta > tb) {
+                std::swap(a, b);
+                std::swap(ta, tb);
+            }
+            if (tb < cb.m_closestHitFraction) stack.push_back({b, tb});
+            node = ta < cb.m_closestHitFraction ? a : nullptr;
+            if (!node) break;
+        }
+        if (!node) continue;
+        auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
+        auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!obj || !cb.needsCollision(proxy)) continue;
+        const btCollisionShape* shape = obj->getCollisionShape();
+        if (shape->isCompound() &&
+            missesCompound(*static_cast<const btCompoundShape*>(shape), obj->getWorldTransform(), fromT, toT))
             continue;
-        }
-        const btDbvtNode* a = it.node->childs[0];
-        const btDbvtNode* b = it.node->childs[1];
-        btScalar ta = entry(a->volume), tb = entry(b->volume);
-        if (ta > tb) {
-            std::swap(a, b);
-            std::swap(ta, tb);
-        }
-        // The nearer child is taken first.
-        if (tb < cb.m_closestHitFraction) stack.push_back({b, tb});
-        if (ta < cb.m_closestHitFraction) stack.push_back({a, ta});
+        btCollisionWorld::rayTestSingle(fromT, toT, obj, shape, obj->getWorldTransform(), cb);
     }
 }
 

@@ -202,27 +202,24 @@ class RaySlabs {
 #if defined(__SSE2__)
         from4_ = _mm_setr_ps(from[0], from[1], from[2], 0);
         inv4_ = _mm_setr_ps(inv_[0], inv_[1], inv_[2], 0);
-        const __m128 all = _mm_castsi128_ps(_mm_set1_epi32(-1));
-        backwards4_ = _mm_and_ps(_mm_cmplt_ps(inv4_, _mm_setzero_ps()), all);
-        xyz_ = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
 #endif
     }
     btScalar entry(const btDbvtVolume& v) const {
         if (plain_) return plainEntry(v);
 #if defined(__SSE2__)
-        const __m128 lo = _mm_loadu_ps(&v.Mins()[0]), hi = _mm_loadu_ps(&v.Maxs()[0]);
-        const __m128 nearSide = _mm_or_ps(_mm_and_ps(backwards4_, hi), _mm_andnot_ps(backwards4_, lo));
-        const __m128 farSide = _mm_or_ps(_mm_and_ps(backwards4_, lo), _mm_andnot_ps(backwards4_, hi));
-        // The fourth lane starts the entry at 0 and the exit at 1.
-        __m128 t0 = _mm_and_ps(_mm_mul_ps(_mm_sub_ps(nearSide, from4_), inv4_), xyz_);
-        __m128 t1 = _mm_or_ps(_mm_and_ps(_mm_mul_ps(_mm_sub_ps(farSide, from4_), inv4_), xyz_),
-                              _mm_andnot_ps(xyz_, _mm_set1_ps(1)));
-        t0 = _mm_max_ps(t0, _mm_shuffle_ps(t0, t0, _MM_SHUFFLE(1, 0, 3, 2)));
-        t0 = _mm_max_ss(t0, _mm_shuffle_ps(t0, t0, _MM_SHUFFLE(2, 3, 0, 1)));
-        t1 = _mm_min_ps(t1, _mm_shuffle_ps(t1, t1, _MM_SHUFFLE(1, 0, 3, 2)));
-        t1 = _mm_min_ss(t1, _mm_shuffle_ps(t1, t1, _MM_SHUFFLE(2, 3, 0, 1)));
-        const btScalar enter = _mm_cvtss_f32(t0);
-        return enter > _mm_cvtss_f32(t1) ? btScalar(2) : enter;
+        // Of each axis's two fractions the smaller is where the ray crosses its nearer side.
+        const __m128 a = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&v.Mins()[0]), from4_), inv4_);
+        const __m128 b = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&v.Maxs()[0]), from4_), inv4_);
+        const __m128 enter = _mm_min_ps(a, b), leave = _mm_max_ps(a, b);
+        // The greatest entry and least exit of the x, y and z lanes, with the ray's own 0 and 1.
+        __m128 t0 = _mm_max_ss(_mm_max_ss(enter, _mm_shuffle_ps(enter, enter, _MM_SHUFFLE(3, 2, 0, 1))),
+                               _mm_movehl_ps(enter, enter));
+        __m128 t1 = _mm_min_ss(_mm_min_ss(leave, _mm_shuffle_ps(leave, leave, _MM_SHUFFLE(3, 2, 0, 1))),
+                               _mm_movehl_ps(leave, leave));
+        t0 = _mm_max_ss(t0, _mm_setzero_ps());
+        t1 = _mm_min_ss(t1, _mm_set_ss(1));
+        const btScalar t = _mm_cvtss_f32(t0);
+        return t > _mm_cvtss_f32(t1) ? btScalar(2) : t;
 #else
         const btVector3& lo = v.Mins();
         const btVector3& hi = v.Maxs();
@@ -252,7 +249,7 @@ class RaySlabs {
     bool backwards_[3] = {};
     bool plain_ = false;
 #if defined(__SSE2__)
-    __m128 from4_, inv4_, backwards4_, xyz_;
+    __m128 from4_, inv4_;
 #endif
 };
 
@@ -264,8 +261,9 @@ bool missesCompound(const btCompoundShape& shape, const btTransform& pose, const
     const btDbvt* tree = shape.getDynamicAabbTree();
     if (!tree) return false;  // Bullet tests every child
     if (!tree->m_root) return true;
-    const btVector3 from = pose.inverseTimes(fromT).getOrigin();
-    const btVector3 to = pose.inverseTimes(toT).getOrigin();
+    // The origins btTransform::inverseTimes works out, without its turned bases.
+    const btVector3 from = (fromT.getOrigin() - pose.getOrigin()) * pose.getBasis();
+    const btVector3 to = (toT.getOrigin() - pose.getOrigin()) * pose.getBasis();
     btVector3 dir = to - from;
     dir.normalize();
     btVector3 inv;

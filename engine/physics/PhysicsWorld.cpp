@@ -185,18 +185,16 @@ btTransform unturned(const btVector3& p) {
     return btTransform(btMatrix3x3::getIdentity(), p);
 }
 
-// Where a ray enters boxes, as a fraction of the ray (above 1 when it misses), set up once per ray. Along
-// each axis the ray meets first the side its direction's sign says, so a box costs no comparison of the two
-// sides, and the three axes are worked out side by side; the numbers are those of the plain slab test (the
-// nearer of a box's two sides is the one the sign picks), so the same boxes are met at the same fractions. A
-// ray whose inverse direction or start is not finite takes the plain test.
+// Where a ray enters boxes, as a fraction of the ray (above 1 when it misses), set up once per ray and worked
+// out on the three axes side by side. Along each axis the smaller of the fractions at a box's two sides is
+// the one the plain slab test swaps into first place, so the same boxes are met at the same fractions. A ray
+// whose inverse direction or start is not finite takes the plain test.
 class RaySlabs {
   public:
     RaySlabs(const btVector3& from, const btVector3& to) : from_(from) {
         const btVector3 d = to - from;
         for (int k = 0; k < 3; ++k) {
             inv_[k] = d[k] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / d[k];
-            backwards_[k] = inv_[k] < 0;
             plain_ = plain_ || !std::isfinite(inv_[k]) || !std::isfinite(from[k]);
         }
 #if defined(__SSE2__)
@@ -225,8 +223,9 @@ class RaySlabs {
         const btVector3& hi = v.Maxs();
         btScalar t0 = 0, t1 = 1;
         for (int k = 0; k < 3; ++k) {
-            t0 = std::max(t0, ((backwards_[k] ? hi[k] : lo[k]) - from_[k]) * inv_[k]);
-            t1 = std::min(t1, ((backwards_[k] ? lo[k] : hi[k]) - from_[k]) * inv_[k]);
+            const btScalar a = (lo[k] - from_[k]) * inv_[k], b = (hi[k] - from_[k]) * inv_[k];
+            t0 = std::max(t0, std::min(a, b));
+            t1 = std::min(t1, std::max(a, b));
         }
         return t0 > t1 ? btScalar(2) : t0;
 #endif
@@ -246,7 +245,6 @@ class RaySlabs {
         return t0;
     }
     btVector3 from_, inv_;
-    bool backwards_[3] = {};
     bool plain_ = false;
 #if defined(__SSE2__)
     __m128 from4_, inv4_;

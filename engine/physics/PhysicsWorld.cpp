@@ -920,9 +920,11 @@ bool raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float m
     PhysicsWorld* w = PhysicsWorld::current();
     return w && w->raycast(origin, direction, hit, maxDistance, layerMask);
 }
+// Only whether anything is hit: the walk stops at the first hit it finds (the nearest-first walk meets the
+// same boxes in the same order until then, so the answer is the same).
 bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask) {
-    RaycastHit h;
-    return raycast(origin, direction, h, maxDistance, layerMask);
+    PhysicsWorld* w = PhysicsWorld::current();
+    return w && w->blocked(origin, direction, maxDistance, layerMask);
 }
 bool raycastPast(const SceneObject& self, const Vec3& origin, const Vec3& direction, RaycastHit& hit,
                  float maxDistance, int layerMask) {

@@ -231,6 +231,38 @@ class RaySlabs {
 #endif
     }
 
+    // The entries of two boxes at once (the two children of a box).
+    void entries(const btDbvtVolume& v, const btDbvtVolume& w, btScalar& tv, btScalar& tw) const {
+#if defined(__SSE2__)
+        if (!plain_) {
+            __m128 a = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&v.Mins()[0]), from4_), inv4_);
+            __m128 b = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&v.Maxs()[0]), from4_), inv4_);
+            const __m128 enterV = _mm_min_ps(a, b), leaveV = _mm_max_ps(a, b);
+            a = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&w.Mins()[0]), from4_), inv4_);
+            b = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&w.Maxs()[0]), from4_), inv4_);
+            const __m128 enterW = _mm_min_ps(a, b), leaveW = _mm_max_ps(a, b);
+            // Exits negated, so that one greatest-of serves entries and exits: lanes (entry v, entry w, -exit
+            // v, -exit w) per axis, then over the axes and the ray's own 0 and 1.
+            const __m128 sign = _mm_set1_ps(-0.0f);
+            const __m128 enters01 = _mm_unpacklo_ps(enterV, enterW),
+                         enters2 = _mm_unpackhi_ps(enterV, enterW);
+            const __m128 exits01 = _mm_unpacklo_ps(_mm_xor_ps(leaveV, sign), _mm_xor_ps(leaveW, sign));
+            const __m128 exits2 = _mm_unpackhi_ps(_mm_xor_ps(leaveV, sign), _mm_xor_ps(leaveW, sign));
+            const __m128 x = _mm_movelh_ps(enters01, exits01), y = _mm_movehl_ps(exits01, enters01);
+            const __m128 z = _mm_movelh_ps(enters2, exits2);
+            const __m128 m = _mm_max_ps(_mm_max_ps(x, y), _mm_max_ps(z, _mm_setr_ps(0, 0, -1, -1)));
+            const __m128 exits = _mm_xor_ps(_mm_movehl_ps(m, m), sign);
+            const __m128 missed = _mm_cmpgt_ps(m, exits);
+            const __m128 t = _mm_or_ps(_mm_and_ps(missed, _mm_set1_ps(2)), _mm_andnot_ps(missed, m));
+            tv = _mm_cvtss_f32(t);
+            tw = _mm_cvtss_f32(_mm_shuffle_ps(t, t, _MM_SHUFFLE(1, 1, 1, 1)));
+            return;
+        }
+#endif
+        tv = entry(v);
+        tw = entry(w);
+    }
+
   private:
     btScalar plainEntry(const btDbvtVolume& v) const {
         btScalar t0 = 0, t1 = 1;
@@ -297,7 +329,8 @@ void rayTestNearestFirst(btDbvtBroadphase& bp, const btVector3& from, const btVe
         while (node->isinternal()) {
             const btDbvtNode* a = node->childs[0];
             const btDbvtNode* b = node->childs[1];
-            btScalar ta = slabs.entry(a->volume), tb = slabs.entry(b->volume);
+            btScalar ta, tb;
+            slabs.entries(a->volume, b->volume, ta, tb);
             if (ta > tb) {
                 std::swap(a, b);
                 std::swap(ta, tb);

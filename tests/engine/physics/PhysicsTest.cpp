@@ -334,7 +334,7 @@ struct BulletClosest : btCollisionWorld::ClosestRayResultCallback {
 
 // Nearest hits in a crowd of moving bodies (one or two children each: boxes, capsules, spheres) and still
 // capsules and spheres are Bullet's own: the same collider, fraction and normal, for rays in every direction,
-// along the axes, from inside bodies and just past their corners.
+// along the axes and all but along them, from inside bodies, and across the front ends of their boxes.
 TEST_F(PhysicsTest, NearestHitsInACrowdOfShapesAreBulletsOwn) {
     std::vector<engine::SceneObject*> bodies;
     for (int i = 0; i < 64; ++i) {
@@ -397,7 +397,10 @@ TEST_F(PhysicsTest, NearestHitsInACrowdOfShapesAreBulletsOwn) {
             const Vec3 from(next() * 44 - 4, next() * 10 - 2, next() * 24 - 4);
             check(from, glm::normalize(Vec3(next() - 0.5f, next() - 0.5f, next() - 0.5f)), 60);
             check(from, axes[k % 6], 30);
-            // Short probes from inside a body, and rays aimed just past the corner of its box.
+            // From the ground plane, all but level: the ray's rise is too small to invert.
+            check(Vec3(from.x, 0, from.z), axes[k % 6] + Vec3(0, 1e-41f, 0), 30);
+            // Short probes from inside a body, and rays across the front end of its box, in it or just
+            // beyond.
             const engine::Transform& t = bodies[std::size_t(k) % bodies.size()]->transform();
             check(t.position() + t.up(), t.forward(), 10);
             const Vec3 edge = t.transformPoint(Vec3(0, 0.8f + next() - 0.5f, 1.8f + 0.1f * next()));

@@ -6,6 +6,9 @@
 #include <bit>
 #include <cmath>
 #include <functional>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
@@ -134,7 +137,7 @@ struct AllRayHits : btCollisionWorld::RayResultCallback {
 
 // The nearest hit along a ray that passes the filters. Each accepted hit shortens the ray, so Bullet skips
 // whatever lies beyond it; `anyHit` stops at the first accepted hit (is anything in the way?).
-struct NearestRayHit : btCollisionWorld::RayResultCallback {
+struct NearestRayHit final : btCollisionWorld::RayResultCallback {
     btVector3 from, to;
     int layerMask;
     bool anyHit;
@@ -182,56 +185,169 @@ btTransform unturned(const btVector3& p) {
     return btTransform(btMatrix3x3::getIdentity(), p);
 }
 
-// A ray through the broadphase's two trees, nearer boxes first, skipping every box that starts beyond the
-// nearest hit found so far. (Bullet's own ray test visits every box along the whole ray, so a line of sight
-// across a crowded field costs as much as the field is dense, even when the first box blocks it.)
-template <class Item>
-void rayTestNearestFirst(btDbvtBroadphase& bp, const btVector3& from, const btVector3& to,
-                         btCollisionWorld::RayResultCallback& cb, std::vector<Item>& stack) {
-    const btVector3 d = to - from;
-    btVector3 inv;
-    for (int k = 0; k < 3; ++k) inv[k] = d[k] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / d[k];
-    // Where the ray enters the box, as a fraction of the ray; above 1 when it misses.
-    auto entry = [&](const btDbvtVolume& v) -> btScalar {
+// Where a ray enters boxes, as a fraction of the ray (above 1 when it misses), set up once per ray and worked
+// out on the three axes side by side. Along each axis the smaller of the fractions at a box's two sides is
+// the one the plain slab test swaps into first place, so the same boxes are met at the same fractions. A ray
+// whose inverse direction or start is not finite takes the plain test.
+class RaySlabs {
+  public:
+    RaySlabs(const btVector3& from, const btVector3& to) : from_(from) {
+        const btVector3 d = to - from;
+        for (int k = 0; k < 3; ++k) {
+            inv_[k] = d[k] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / d[k];
+            plain_ = plain_ || !std::isfinite(inv_[k]) || !std::isfinite(from[k]);
+        }
+#if defined(__SSE2__)
+        from4_ = _mm_setr_ps(from[0], from[1], from[2], 0);
+        inv4_ = _mm_setr_ps(inv_[0], inv_[1], inv_[2], 0);
+#endif
+    }
+    btScalar entry(const btDbvtVolume& v) const {
+        if (plain_) return plainEntry(v);
+#if defined(__SSE2__)
+        // Of each axis's two fractions the smaller is where the ray crosses its nearer side.
+        const __m128 a = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&v.Mins()[0]), from4_), inv4_);
+        const __m128 b = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&v.Maxs()[0]), from4_), inv4_);
+        const __m128 enter = _mm_min_ps(a, b), leave = _mm_max_ps(a, b);
+        // The greatest entry and least exit of the x, y and z lanes, with the ray's own 0 and 1.
+        __m128 t0 = _mm_max_ss(_mm_max_ss(enter, _mm_shuffle_ps(enter, enter, _MM_SHUFFLE(3, 2, 0, 1))),
+                               _mm_movehl_ps(enter, enter));
+        __m128 t1 = _mm_min_ss(_mm_min_ss(leave, _mm_shuffle_ps(leave, leave, _MM_SHUFFLE(3, 2, 0, 1))),
+                               _mm_movehl_ps(leave, leave));
+        t0 = _mm_max_ss(t0, _mm_setzero_ps());
+        t1 = _mm_min_ss(t1, _mm_set_ss(1));
+        const btScalar t = _mm_cvtss_f32(t0);
+        return t > _mm_cvtss_f32(t1) ? btScalar(2) : t;
+#else
+        const btVector3& lo = v.Mins();
+        const btVector3& hi = v.Maxs();
         btScalar t0 = 0, t1 = 1;
         for (int k = 0; k < 3; ++k) {
-            btScalar a = (v.Mins()[k] - from[k]) * inv[k];
-            btScalar b = (v.Maxs()[k] - from[k]) * inv[k];
+            const btScalar a = (lo[k] - from_[k]) * inv_[k], b = (hi[k] - from_[k]) * inv_[k];
+            t0 = std::max(t0, std::min(a, b));
+            t1 = std::min(t1, std::max(a, b));
+        }
+        return t0 > t1 ? btScalar(2) : t0;
+#endif
+    }
+
+    // The entries of two boxes at once (the two children of a box).
+    void entries(const btDbvtVolume& v, const btDbvtVolume& w, btScalar& tv, btScalar& tw) const {
+#if defined(__SSE2__)
+        if (!plain_) {
+            __m128 a = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&v.Mins()[0]), from4_), inv4_);
+            __m128 b = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&v.Maxs()[0]), from4_), inv4_);
+            const __m128 enterV = _mm_min_ps(a, b), leaveV = _mm_max_ps(a, b);
+            a = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&w.Mins()[0]), from4_), inv4_);
+            b = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&w.Maxs()[0]), from4_), inv4_);
+            const __m128 enterW = _mm_min_ps(a, b), leaveW = _mm_max_ps(a, b);
+            // Exits negated, so that one greatest-of serves entries and exits: lanes (entry v, entry w, -exit
+            // v, -exit w) per axis, then over the axes and the ray's own 0 and 1.
+            const __m128 sign = _mm_set1_ps(-0.0f);
+            const __m128 enters01 = _mm_unpacklo_ps(enterV, enterW),
+                         enters2 = _mm_unpackhi_ps(enterV, enterW);
+            const __m128 exits01 = _mm_unpacklo_ps(_mm_xor_ps(leaveV, sign), _mm_xor_ps(leaveW, sign));
+            const __m128 exits2 = _mm_unpackhi_ps(_mm_xor_ps(leaveV, sign), _mm_xor_ps(leaveW, sign));
+            const __m128 x = _mm_movelh_ps(enters01, exits01), y = _mm_movehl_ps(exits01, enters01);
+            const __m128 z = _mm_movelh_ps(enters2, exits2);
+            const __m128 m = _mm_max_ps(_mm_max_ps(x, y), _mm_max_ps(z, _mm_setr_ps(0, 0, -1, -1)));
+            const __m128 exits = _mm_xor_ps(_mm_movehl_ps(m, m), sign);
+            const __m128 missed = _mm_cmpgt_ps(m, exits);
+            const __m128 t = _mm_or_ps(_mm_and_ps(missed, _mm_set1_ps(2)), _mm_andnot_ps(missed, m));
+            tv = _mm_cvtss_f32(t);
+            tw = _mm_cvtss_f32(_mm_shuffle_ps(t, t, _MM_SHUFFLE(1, 1, 1, 1)));
+            return;
+        }
+#endif
+        tv = entry(v);
+        tw = entry(w);
+    }
+
+  private:
+    btScalar plainEntry(const btDbvtVolume& v) const {
+        btScalar t0 = 0, t1 = 1;
+        for (int k = 0; k < 3; ++k) {
+            btScalar a = (v.Mins()[k] - from_[k]) * inv_[k];
+            btScalar b = (v.Maxs()[k] - from_[k]) * inv_[k];
             if (a > b) std::swap(a, b);
             t0 = std::max(t0, a);
             t1 = std::min(t1, b);
             if (t0 > t1) return 2;
         }
         return t0;
-    };
+    }
+    btVector3 from_, inv_;
+    bool plain_ = false;
+#if defined(__SSE2__)
+    __m128 from4_, inv4_;
+#endif
+};
+
+// Does a ray miss the whole of a compound shape, by the test Bullet's own ray test makes on the box of the
+// shape's tree of children (on the ray in the shape's frame, worked out as Bullet does)? Bullet then tests
+// no child, so neither need we: a probe that passes beside a body costs no set-up of Bullet's test.
+bool missesCompound(const btCompoundShape& shape, const btTransform& pose, const btTransform& fromT,
+                    const btTransform& toT) {
+    const btDbvt* tree = shape.getDynamicAabbTree();
+    if (!tree) return false;  // Bullet tests every child
+    if (!tree->m_root) return true;
+    // The origins btTransform::inverseTimes works out, without its turned bases.
+    const btVector3 from = (fromT.getOrigin() - pose.getOrigin()) * pose.getBasis();
+    const btVector3 to = (toT.getOrigin() - pose.getOrigin()) * pose.getBasis();
+    btVector3 dir = to - from;
+    dir.normalize();
+    btVector3 inv;
+    for (int k = 0; k < 3; ++k)
+        inv[k] = dir[k] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[k];
+    const unsigned signs[3] = {inv[0] < btScalar(0), inv[1] < btScalar(0), inv[2] < btScalar(0)};
+    const btScalar reach = dir.dot(to - from);
+    const btVector3 bounds[2] = {tree->m_root->volume.Mins(), tree->m_root->volume.Maxs()};
+    btScalar enter = 1;
+    return !btRayAabb2(from, inv, signs, bounds, enter, 0, reach);
+}
+
+// A ray through the broadphase's two trees, nearer boxes first, skipping every box that starts beyond the
+// nearest hit found so far. (Bullet's own ray test visits every box along the whole ray, so a line of sight
+// across a crowded field costs as much as the field is dense, even when the first box blocks it.) The walk
+// goes straight on into the nearer child of each box and keeps the farther one for later.
+template <class Callback, class Item>
+void rayTestNearestFirst(btDbvtBroadphase& bp, const btVector3& from, const btVector3& to, Callback& cb,
+                         std::vector<Item>& stack) {
+    const RaySlabs slabs(from, to);
     stack.clear();
     for (const btDbvt& tree : bp.m_sets)
         if (tree.m_root)
-            if (const btScalar t = entry(tree.m_root->volume); t <= 1) stack.push_back({tree.m_root, t});
+            if (const btScalar t = slabs.entry(tree.m_root->volume); t <= 1)
+                stack.push_back({tree.m_root, t});
     if (stack.size() == 2 && stack[0].t < stack[1].t) std::swap(stack[0], stack[1]);
     const btTransform fromT = unturned(from), toT = unturned(to);
     while (!stack.empty()) {
         const Item it = stack.back();
         stack.pop_back();
         if (it.t >= cb.m_closestHitFraction) continue;
-        if (it.node->isleaf()) {
-            auto* proxy = static_cast<btBroadphaseProxy*>(it.node->data);
-            auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
-            if (!obj || !cb.needsCollision(proxy)) continue;
-            btCollisionWorld::rayTestSingle(fromT, toT, obj, obj->getCollisionShape(),
-                                            obj->getWorldTransform(), cb);
+        const btDbvtNode* node = it.node;
+        while (node->isinternal()) {
+            const btDbvtNode* a = node->childs[0];
+            const btDbvtNode* b = node->childs[1];
+            btScalar ta, tb;
+            slabs.entries(a->volume, b->volume, ta, tb);
+            if (ta > tb) {
+                std::swap(a, b);
+                std::swap(ta, tb);
+            }
+            if (tb < cb.m_closestHitFraction) stack.push_back({b, tb});
+            node = ta < cb.m_closestHitFraction ? a : nullptr;
+            if (!node) break;
+        }
+        if (!node) continue;
+        auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
+        auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!obj || !cb.needsCollision(proxy)) continue;
+        const btCollisionShape* shape = obj->getCollisionShape();
+        if (shape->isCompound() &&
+            missesCompound(*static_cast<const btCompoundShape*>(shape), obj->getWorldTransform(), fromT, toT))
             continue;
-        }
-        const btDbvtNode* a = it.node->childs[0];
-        const btDbvtNode* b = it.node->childs[1];
-        btScalar ta = entry(a->volume), tb = entry(b->volume);
-        if (ta > tb) {
-            std::swap(a, b);
-            std::swap(ta, tb);
-        }
-        // The nearer child is taken first.
-        if (tb < cb.m_closestHitFraction) stack.push_back({b, tb});
-        if (ta < cb.m_closestHitFraction) stack.push_back({a, ta});
+        btCollisionWorld::rayTestSingle(fromT, toT, obj, shape, obj->getWorldTransform(), cb);
     }
 }
 
@@ -860,9 +976,11 @@ bool raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float m
     PhysicsWorld* w = PhysicsWorld::current();
     return w && w->raycast(origin, direction, hit, maxDistance, layerMask);
 }
+// Only whether anything is hit: the walk stops at the first hit it finds (the nearest-first walk meets the
+// same boxes in the same order until then, so the answer is the same).
 bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask) {
-    RaycastHit h;
-    return raycast(origin, direction, h, maxDistance, layerMask);
+    PhysicsWorld* w = PhysicsWorld::current();
+    return w && w->blocked(origin, direction, maxDistance, layerMask);
 }
 bool raycastPast(const SceneObject& self, const Vec3& origin, const Vec3& direction, RaycastHit& hit,
                  float maxDistance, int layerMask) {

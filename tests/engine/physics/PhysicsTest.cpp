@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/math/Math.h"
 #include "engine/physics/BulletInternal.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -383,6 +384,99 @@ TEST_F(PhysicsTest, AFullListOfHitsHoldsEveryBoxTheRayPassesThroughAndNoOther) {
                 }
             }
         }
+    }
+}
+
+// Bullet's own ray test, for comparison: the closest hit and which child of a compound shape it was on.
+struct BulletClosest : btCollisionWorld::ClosestRayResultCallback {
+    using ClosestRayResultCallback::ClosestRayResultCallback;
+    int child = -1;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+};
+
+// Nearest hits in a crowd of moving bodies (one or two children each: boxes, capsules, spheres) and still
+// capsules and spheres are Bullet's own: the same collider, fraction and normal, for rays in every direction,
+// along the axes and all but along them, from inside bodies, and across the front ends of their boxes.
+TEST_F(PhysicsTest, NearestHitsInACrowdOfShapesAreBulletsOwn) {
+    std::vector<engine::SceneObject*> bodies;
+    for (int i = 0; i < 64; ++i) {
+        const Vec3 at(float(i % 8) * 5, float(i / 32) * 4, float(i / 8 % 4) * 5);
+        auto& o = engine.scene().create("Body " + std::to_string(i));
+        o.transform().setPosition(at);
+        o.transform().setRotation(engine::math::euler(Vec3(0, float(i) * 37, float(i % 3) * 20)));
+        if (i % 4 == 3) {  // still ones, no body
+            if (i % 8 == 3) {
+                auto* c = o.addComponent<engine::CapsuleCollider>();
+                c->radius = 0.4f;
+                c->height = 1.8f;
+                c->direction = i % 3;
+            } else {
+                o.addComponent<engine::SphereCollider>()->radius = 1.1f;
+            }
+            continue;
+        }
+        o.addComponent<engine::RigidBody>()->isKinematic = true;
+        auto* b = o.addComponent<engine::BoxCollider>();
+        b->center = Vec3(0, 0.8f, 0);
+        b->size = Vec3(1.2f, 1.3f, 3.7f);
+        if (i % 2 == 0) {
+            auto& top = engine.scene().create("Top", &o);
+            top.transform().setLocalPosition(Vec3(0, 1.9f, 0.5f));
+            if (i % 4 == 0)
+                top.addComponent<engine::SphereCollider>()->radius = 0.6f;
+            else
+                top.addComponent<engine::CapsuleCollider>()->radius = 0.3f;
+        }
+        bodies.push_back(&o);
+    }
+    steps(1);
+    engine::PhysicsWorld* world = engine::PhysicsWorld::current();
+    ASSERT_NE(world, nullptr);
+    unsigned seed = 11;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return float((seed >> 8) & 0xffff) / 65535.0f;
+    };
+    auto check = [&](const Vec3& from, const Vec3& dir, float length) {
+        engine::RaycastHit hit;
+        const bool got = engine::Physics::raycast(from, dir, hit, length, engine::kAllLayers);
+        // The ray's end as the query works it out.
+        const btVector3 a = engine::toBt(from), b = engine::toBt(from + dir / glm::length(dir) * length);
+        BulletClosest theirs(a, b);
+        world->impl().world.rayTest(a, b, theirs);
+        ASSERT_EQ(got, theirs.hasHit());
+        if (!got) return;
+        EXPECT_EQ(hit.collider, engine::colliderOf(theirs.m_collisionObject, theirs.child));
+        EXPECT_EQ(hit.distance, float(theirs.m_closestHitFraction) * (b - a).length());
+        EXPECT_EQ(hit.normal, engine::fromBt(theirs.m_hitNormalWorld));
+    };
+    const Vec3 axes[] = {Vec3(1, 0, 0),  Vec3(0, 1, 0),  Vec3(0, 0, 1),
+                         Vec3(-1, 0, 0), Vec3(0, -1, 0), Vec3(0, 0, -1)};
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        for (int k = 0; k < 200; ++k) {
+            SCOPED_TRACE(k);
+            const Vec3 from(next() * 44 - 4, next() * 10 - 2, next() * 24 - 4);
+            check(from, glm::normalize(Vec3(next() - 0.5f, next() - 0.5f, next() - 0.5f)), 60);
+            check(from, axes[k % 6], 30);
+            // From the ground plane, all but level: the ray's rise is too small to invert.
+            check(Vec3(from.x, 0, from.z), axes[k % 6] + Vec3(0, 1e-41f, 0), 30);
+            // Short probes from inside a body, and rays across the front end of its box, in it or just
+            // beyond.
+            const engine::Transform& t = bodies[std::size_t(k) % bodies.size()]->transform();
+            check(t.position() + t.up(), t.forward(), 10);
+            const Vec3 edge = t.transformPoint(Vec3(0, 0.8f + next() - 0.5f, 1.8f + 0.1f * next()));
+            check(edge - t.right() * 8.0f, t.right(), 16);
+        }
+        // The bodies drive on and turn.
+        for (auto* o : bodies) {
+            o->transform().translate(Vec3(0, 0, 0.7f));
+            o->transform().rotate(Vec3(0, 25, 0));
+        }
+        steps(1);
     }
 }
 

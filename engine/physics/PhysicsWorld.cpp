@@ -283,6 +283,27 @@ class RaySlabs {
 #endif
 };
 
+// A ray set up as Bullet's own ray test sets it up (unit direction, its inverse and signs, the reach), for
+// Bullet's box test on the numbers that test works out.
+struct BulletRay {
+    btVector3 from, inv;
+    unsigned signs[3];
+    btScalar reach;
+    BulletRay(const btVector3& f, const btVector3& to) : from(f) {
+        btVector3 dir = to - f;
+        dir.normalize();
+        for (int k = 0; k < 3; ++k)
+            inv[k] = dir[k] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[k];
+        for (int k = 0; k < 3; ++k) signs[k] = inv[k] < btScalar(0);
+        reach = dir.dot(to - f);
+    }
+    bool meets(const btDbvtVolume& box) const {
+        const btVector3 bounds[2] = {box.Mins(), box.Maxs()};
+        btScalar enter = 1;
+        return btRayAabb2(from, inv, signs, bounds, enter, 0, reach);
+    }
+};
+
 // Does a ray miss the whole of a compound shape, by the test Bullet's own ray test makes on the box of the
 // shape's tree of children (on the ray in the shape's frame, worked out as Bullet does)? Bullet then tests
 // no child, so neither need we: a probe that passes beside a body costs no set-up of Bullet's test.
@@ -292,18 +313,9 @@ bool missesCompound(const btCompoundShape& shape, const btTransform& pose, const
     if (!tree) return false;  // Bullet tests every child
     if (!tree->m_root) return true;
     // The origins btTransform::inverseTimes works out, without its turned bases.
-    const btVector3 from = (fromT.getOrigin() - pose.getOrigin()) * pose.getBasis();
-    const btVector3 to = (toT.getOrigin() - pose.getOrigin()) * pose.getBasis();
-    btVector3 dir = to - from;
-    dir.normalize();
-    btVector3 inv;
-    for (int k = 0; k < 3; ++k)
-        inv[k] = dir[k] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[k];
-    const unsigned signs[3] = {inv[0] < btScalar(0), inv[1] < btScalar(0), inv[2] < btScalar(0)};
-    const btScalar reach = dir.dot(to - from);
-    const btVector3 bounds[2] = {tree->m_root->volume.Mins(), tree->m_root->volume.Maxs()};
-    btScalar enter = 1;
-    return !btRayAabb2(from, inv, signs, bounds, enter, 0, reach);
+    const BulletRay ray((fromT.getOrigin() - pose.getOrigin()) * pose.getBasis(),
+                        (toT.getOrigin() - pose.getOrigin()) * pose.getBasis());
+    return !ray.meets(tree->m_root->volume);
 }
 
 // A ray through the broadphase's two trees, nearer boxes first, skipping every box that starts beyond the
@@ -357,13 +369,8 @@ void rayTestNearestFirst(btDbvtBroadphase& bp, const btVector3& from, const btVe
 template <class Item>
 void rayTestEvery(btDbvtBroadphase& bp, const btVector3& from, const btVector3& to,
                   btCollisionWorld::RayResultCallback& cb, std::vector<Item>& stack) {
-    btVector3 dir = to - from;
-    dir.normalize();
-    btVector3 inv;
-    for (int k = 0; k < 3; ++k)
-        inv[k] = dir[k] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[k];
-    const unsigned signs[3] = {inv[0] < btScalar(0), inv[1] < btScalar(0), inv[2] < btScalar(0)};
-    const btScalar reach = dir.dot(to - from);
+    const BulletRay ray(from, to);
+    const btScalar reach = ray.reach;
     const btTransform fromT = unturned(from), toT = unturned(to);
     // A box apart from the path's own box (grown by far more than the ray test's rounding) is one the ray
     // test turns down too, and so are all the boxes inside it. A box inside another passes the ray test only
@@ -397,9 +404,7 @@ void rayTestEvery(btDbvtBroadphase& bp, const btVector3& from, const btVector3& 
                 }
             }
             if (!node) continue;
-            const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
-            btScalar enter = 1;
-            if (!btRayAabb2(from, inv, signs, bounds, enter, 0, reach)) continue;
+            if (!ray.meets(node->volume)) continue;
             auto* obj =
                 static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject);
             if (cb.m_closestHitFraction == btScalar(0) || !cb.needsCollision(obj->getBroadphaseHandle()))

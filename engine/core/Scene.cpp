@@ -592,7 +592,7 @@ void Scene::destroyNow(SceneObject* obj) {
 }
 
 void Scene::closeUpRemoved() {
-    const auto dead = [](const SceneObject* o) { return !o->alive(); };
+    const auto dead = [](const auto* x) { return !x->alive(); };
     if (firstDeadRoot_ < roots_.size()) {
         const auto from = roots_.begin() + long(firstDeadRoot_);
         roots_.erase(std::remove_if(from, roots_.end(), dead), roots_.end());
@@ -600,7 +600,7 @@ void Scene::closeUpRemoved() {
     }
     firstDeadRoot_ = SIZE_MAX;
     auto closeUp = [&](auto& index, auto& keys) {
-        std::sort(keys.begin(), keys.end());
+        std::sort(keys.begin(), keys.end(), std::less<>());
         keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
         for (const auto& key : keys) {
             auto it = index.find(key);
@@ -613,12 +613,7 @@ void Scene::closeUpRemoved() {
     closeUp(byName_, deadNames_);
     closeUp(byTag_, deadTags_);
     closeUp(byLayer_, deadLayers_);
-    std::sort(deadTypes_.begin(), deadTypes_.end(), std::less<>());
-    deadTypes_.erase(std::unique(deadTypes_.begin(), deadTypes_.end()), deadTypes_.end());
-    for (const TypeInfo* type : deadTypes_)
-        if (auto it = byType_.find(type); it != byType_.end())
-            std::erase_if(it->second, [](const Component* c) { return !c->alive(); });
-    deadTypes_.clear();
+    closeUp(byType_, deadTypes_);
 }
 
 void Scene::freeRemoved() {

@@ -4,7 +4,8 @@ BUILD := build/dev
 # Warnings are errors under CI (CI=true); `make test WERROR=ON` does the same locally.
 WERROR ?= $(if $(filter true,$(CI)),ON,OFF)
 
-.PHONY: all deps configure build run test bench bot sanitize fuzz package clean format check-format
+.PHONY: all deps configure build run test bench bot sanitize fuzz package clean format check-format \
+	web web-serve web-test
 
 all: build
 
@@ -58,6 +59,25 @@ format: deps
 # Fails when any tracked source is not formatted as .clang-format says.
 check-format: deps
 	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+
+# The game in a web page (WebAssembly, WebGL 2): build/web/. Its own set-up (scripts/web-deps: emscripten,
+# chromium, and SDL2, Bullet and SQLite built from Debian's sources) runs only for these targets.
+# Emscripten's tools run on Node.js and need Debian's node modules (acorn) on the module path.
+web web-serve web-test: export NODE_PATH := $(if $(NODE_PATH),$(NODE_PATH):,)/usr/share/nodejs
+web:
+	@JOBS=$(JOBS) scripts/web-deps
+	@emcmake cmake --preset web >/dev/null
+	@cmake --build build/web -j$(JOBS)
+
+# Serves build/web on loopback (HOST=0.0.0.0 to reach it from a phone on the same network; PORT= to choose).
+HOST ?= 127.0.0.1
+PORT ?= 8080
+web-serve: web
+	@scripts/web-serve --host $(HOST) --port $(PORT) build/web
+
+# Plays the page in Debian's chromium, headless, by touch: menus, a mission, firing, saves after a reload.
+web-test: web
+	@scripts/web-test build/web
 
 clean:
 	rm -rf build

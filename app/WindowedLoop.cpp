@@ -12,6 +12,9 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
+#ifdef __EMSCRIPTEN__
+#include "web/Page.h"
+#endif
 
 namespace app {
 
@@ -23,6 +26,7 @@ double seconds() {
     return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
 }
 
+#ifndef __EMSCRIPTEN__
 // Sleeps until `until` (seconds on the performance clock), the last millisecond by spinning.
 void waitUntil(double until) {
     for (;;) {
@@ -34,6 +38,7 @@ void waitUntil(double until) {
             SDL_Delay(0);
     }
 }
+#endif
 
 }  // namespace
 
@@ -104,14 +109,18 @@ int runWindowed(Engine& engine, const AppOptions& options, const LoopHooks& hook
     long frames = 0;
     double last = seconds();
     int status = 0;
-    while (options.frames < 0 || frames < options.frames) {
+    // One pass of the loop: false when the run is over.
+    auto step = [&]() -> bool {
+        if (options.frames >= 0 && frames >= options.frames) return false;
         pump(window.suspended());
-        if (window.closeRequested() || engine.quitRequested()) break;
+        if (window.closeRequested() || engine.quitRequested()) return false;
         if (window.suspended()) {
             // Minimised or in the background: no frames, no game time; wait for the window to return.
+#ifndef __EMSCRIPTEN__
             SDL_WaitEventTimeout(nullptr, 100);
+#endif
             last = seconds();
-            continue;
+            return true;
         }
         const double now = seconds();
         const float dt = static_cast<float>(now - last);
@@ -127,12 +136,24 @@ int runWindowed(Engine& engine, const AppOptions& options, const LoopHooks& hook
             window.swap();
         }
         ++frames;
-        if (hooks.afterFrame && !hooks.afterFrame()) break;
-        if (engine.quitRequested()) break;
-        // The player's frame-rate cap (30 or 60; 0: unlimited) over the rate the scene asks for.
+        if (hooks.afterFrame && !hooks.afterFrame()) return false;
+        if (engine.quitRequested()) return false;
+            // The player's frame-rate cap (30 or 60; 0: unlimited) over the rate the scene asks for. In a
+            // browser the page's animation frames set the pace.
+#ifndef __EMSCRIPTEN__
         const int fps = GraphicsSettings::current().frameCap;
         if (fps > 0) waitUntil(now + 1.0 / fps);
+#endif
+        return true;
+    };
+#ifdef __EMSCRIPTEN__
+    // The browser calls the step once per animation frame; this never returns, and what lives on the
+    // stack here and in main stays for the page's lifetime.
+    web::runMainLoop(step);
+#else
+    while (step()) {
     }
+#endif
 
     if (!options.screenshotFile.empty()) {
         if (!drawn && engine.hasScene()) {

@@ -31,6 +31,9 @@
 #include "game/bot/PilotBot.h"
 #include "game/core/GlobalEngine.h"
 #include "game/ui/Options.h"
+#ifdef __EMSCRIPTEN__
+#include "web/Page.h"
+#endif
 
 namespace {
 
@@ -158,6 +161,9 @@ int run(int argc, char** argv) {
         };
         hooks.drawOverGame = [&] { reload.draw(); };
 
+#ifdef __EMSCRIPTEN__
+        web::setPageEngine(&engine, &o.watch);
+#endif
         if (o.headless) {
             runHeadless(engine, o, hooks, frames);
         } else {

@@ -8,6 +8,10 @@
 #include <cerrno>
 #include <cstring>
 
+#ifdef __EMSCRIPTEN__
+#include "web/Page.h"
+#endif
+
 namespace engine {
 
 namespace {
@@ -162,7 +166,13 @@ bool UrlOpener::openUrl(std::string_view url, const LogSink& log) {
     }
     std::vector<std::string> argv{"xdg-open", std::string(url)};
     std::string error = "the launcher refused";
+#ifdef __EMSCRIPTEN__
+    // In a browser the page opens it in a new tab.
+    error = "the page could not open a tab";
+    bool started = testLauncher() ? testLauncher()(argv) : rotorstorm_open_in_new_tab(argv[1].c_str()) != 0;
+#else
     bool started = testLauncher() ? testLauncher()(argv) : spawnDetached(argv, &error);
+#endif
     if (started) {
         say(kLogInfo, "open url: opening " + argv[1]);
     } else {

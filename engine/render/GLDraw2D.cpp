@@ -1,17 +1,16 @@
 #include "engine/render/GLDraw2D.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 
+#include "engine/render/GL.h"
 #include "engine/render/GLResources.h"
 
 namespace engine {
 
 namespace {
-const char* kVs = R"(#version 330 core
+const char* kVs = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColour;
@@ -24,7 +23,7 @@ void main() {
     gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
 }
 )";
-const char* kFs = R"(#version 330 core
+const char* kFs = R"(
 in vec2 vUV;
 in vec4 vColour;
 uniform sampler2D uTex;

@@ -1,11 +1,11 @@
 #include "engine/render/GLResources.h"
 
-#include <epoxy/gl.h>
-
 #include <cstddef>
 
 #include "engine/core/Log.h"
+#include "engine/render/GL.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/ShaderPrelude.h"
 #include "engine/render/Texture.h"
 
 namespace engine::gl {
@@ -22,7 +22,9 @@ std::uint64_t stamp(std::uint64_t version) {
 
 GLuint compile(const char* name, GLenum kind, const char* src) {
     GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &src, nullptr);
+    const std::string full = withShaderPrelude(src);
+    const char* text = full.c_str();
+    glShaderSource(s, 1, &text, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -114,10 +116,11 @@ unsigned textureId(const Texture& tc) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const void* px = t.pixels().empty() ? nullptr : t.pixels().data();
     if (t.format() == PixelFormat::Alpha8) {
-        // One channel, read as white with that alpha.
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t.width(), t.height(), 0, GL_RED, GL_UNSIGNED_BYTE, px);
-        const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+        // One channel, read as white with that alpha: spelt out as RGBA, since WebGL 2 has no swizzles.
+        std::vector<unsigned char> rgba(t.pixels().size() * 4, 255);
+        for (std::size_t i = 0; i < t.pixels().size(); ++i) rgba[i * 4 + 3] = t.pixels()[i];
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     rgba.empty() ? nullptr : rgba.data());
     } else {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
     }

@@ -1,7 +1,5 @@
 #include "engine/render/Renderer.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -14,6 +12,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GL.h"
 #include "engine/render/GLDraw2D.h"
 #include "engine/render/GLResources.h"
 #include "engine/render/MeshRenderer.h"
@@ -26,7 +25,7 @@ namespace {
 
 // Shared lighting and fog. Model matrices are rotation x scale (x translation), so the normal matrix is
 // the model matrix with each axis divided by its squared length.
-const char* kMeshVs = R"(#version 330 core
+const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColour;
@@ -67,7 +66,7 @@ void main() {
 }
 )";
 
-const char* kMeshFs = R"(#version 330 core
+const char* kMeshFs = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColour;
@@ -100,7 +99,7 @@ void main() {
 }
 )";
 
-const char* kSkyVs = R"(#version 330 core
+const char* kSkyVs = R"(
 out vec2 vNdc;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
@@ -109,7 +108,7 @@ void main() {
 }
 )";
 
-const char* kSkyFs = R"(#version 330 core
+const char* kSkyFs = R"(
 in vec2 vNdc;
 uniform mat4 uInvViewProj;
 uniform vec3 uZenith;
@@ -145,7 +144,7 @@ void main() {
 }
 )";
 
-const char* kParticleVs = R"(#version 330 core
+const char* kParticleVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aCorner;
 layout(location = 2) in vec4 aColour;
@@ -167,7 +166,7 @@ void main() {
 }
 )";
 
-const char* kParticleFs = R"(#version 330 core
+const char* kParticleFs = R"(
 in vec2 vCorner;
 in vec4 vColour;
 out vec4 oColour;

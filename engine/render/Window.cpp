@@ -1,10 +1,10 @@
 #include "engine/render/Window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/render/GL.h"
 
 namespace engine {
 
@@ -34,9 +34,16 @@ bool Window::open(const WindowOptions& o) {
         return false;
     }
     SDL_GL_ResetAttributes();
+#ifdef __EMSCRIPTEN__
+    // In a browser: WebGL 2, which SDL asks for as OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -60,12 +67,14 @@ bool Window::open(const WindowOptions& o) {
         return false;
     }
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+#ifndef __EMSCRIPTEN__
     if (epoxy_gl_version() < 33) {
         Log::error("OpenGL 3.3 is needed; this driver offers " + std::to_string(epoxy_gl_version() / 10) +
                    "." + std::to_string(epoxy_gl_version() % 10));
         close();
         return false;
     }
+#endif
     // Adaptive vsync when the driver has it, else plain vsync; neither is an error.
     if (o.vsync) {
         if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);

@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -9,8 +10,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/touch/TouchController.h"
+#include "game/bot/PilotBot.h"
 
 namespace web {
 
@@ -25,8 +28,22 @@ engine::Engine* pageEngine = nullptr;
 const std::vector<std::string>* pageWatch = nullptr;
 std::string answer;  // the last hook's answer, alive until the next call
 
+// Frame times as the page sees them, for the frame-time benchmark: the game's own step, and the time
+// from one animation frame to the next (which includes the browser's drawing of the last one).
+struct FrameStats {
+    long frames = 0;
+    double stepMs = 0, intervalMs = 0, lastStart = -1;
+};
+FrameStats stats;
+
 void frame() {
-    if (loopStep()()) return;
+    const double start = emscripten_get_now();
+    if (stats.lastStart >= 0) stats.intervalMs += start - stats.lastStart;
+    stats.lastStart = start;
+    const bool go = loopStep()();
+    stats.stepMs += emscripten_get_now() - start;
+    ++stats.frames;
+    if (go) return;
     emscripten_cancel_main_loop();
     EM_ASM({
         if (Module.rotorEnded) Module.rotorEnded();
@@ -97,6 +114,39 @@ EMSCRIPTEN_KEEPALIVE const char* rotorstorm_controls() {
         }
     }
     answer = j.dump();
+    return answer.c_str();
+}
+
+// What the pilot bot would do with the controls now: {"horizontal", "vertical", "zones"}, or null outside
+// a running mission. Nothing is applied: the game's scripted controls are put back to rest at once, so
+// the test that asks works the controls by touch alone.
+EMSCRIPTEN_KEEPALIVE const char* rotorstorm_advice() {
+    using namespace web;
+    static game::PilotBot bot;
+    if (!pageEngine || !pageEngine->hasScene() || pageEngine->scene().name() == "main menu" ||
+        engine::Time::timeScale() == 0) {
+        answer = "null";
+        return answer.c_str();
+    }
+    bot.frame(*pageEngine);
+    engine::ScriptedControls& s = engine::Input::scripted();
+    answer =
+        nlohmann::json{
+            {"horizontal", s.axes["Horizontal"]}, {"vertical", s.axes["Vertical"]}, {"zones", s.zones}}
+            .dump();
+    s = engine::ScriptedControls{};
+    return answer.c_str();
+}
+
+// Mean frame times since the last reset: {"frames", "stepMs", "intervalMs"}; `reset` starts over.
+EMSCRIPTEN_KEEPALIVE const char* rotorstorm_frame_stats(int reset) {
+    using namespace web;
+    const double n = double(std::max(stats.frames, 1L));
+    answer = nlohmann::json{{"frames", stats.frames},
+                            {"stepMs", stats.stepMs / n},
+                            {"intervalMs", stats.frames > 1 ? stats.intervalMs / (n - 1) : 0.0}}
+                 .dump();
+    if (reset) stats = FrameStats{};
     return answer.c_str();
 }
 

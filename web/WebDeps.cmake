@@ -29,3 +29,7 @@ target_link_options(PkgConfig::OPENAL INTERFACE -lopenal)
 target_link_options(PkgConfig::EPOXY INTERFACE -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE "${_inc}/header-only")
 target_include_directories(glm::glm SYSTEM INTERFACE "${_inc}/header-only")
+
+# emscripten's link step runs its JavaScript tools on Node.js, which needs Debian's node modules
+# (acorn) on its module path when node itself does not come from Debian.
+set(CMAKE_CXX_LINKER_LAUNCHER env "NODE_PATH=/usr/share/nodejs")

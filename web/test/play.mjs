@@ -11,16 +11,15 @@
 // and the bad cases: no WebGL 2, storage refused, a .data that is damaged or missing.
 // Usage: node play.mjs URL OUTDIR
 import fs from "node:fs";
-import os from "node:os";
 import path from "node:path";
-import puppeteer from "puppeteer-core";
+
+import { launch, openPage, sleep, waitFor } from "./browser.mjs";
 
 const [url, outDir] = process.argv.slice(2);
 if (!url || !outDir) {
   console.error("usage: node play.mjs URL OUTDIR");
   process.exit(2);
 }
-const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
 const results = [];
 let failures = 0;
 
@@ -30,36 +29,8 @@ function check(name, ok, detail = "") {
   console.log(`${ok ? "ok  " : "FAIL"} ${name}${detail ? ": " + detail : ""}`);
   return ok;
 }
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-async function launch() {
-  const args = ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-gpu",
-                "--disable-quic", "--no-first-run", "--disable-background-networking",
-                "--disable-component-update", "--disable-sync", "--window-size=1280,720"];
-  // Chromium's sandbox cannot start as root; only then is it switched off.
-  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-  const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), "rotorstorm-chromium-"));
-  const browser = await puppeteer.launch({ executablePath: chromium, userDataDir, args, headless: true,
-                                           defaultViewport: null, protocolTimeout: 120000 });
-  return { browser, userDataDir };
-}
-
-// A page at 1280x720 with touch emulation; its console errors and page errors are collected.
-async function openPage(browser, { beforeLoad } = {}) {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1280, height: 720, hasTouch: true, isMobile: false });
-  const errors = [];
-  page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
-  page.on("pageerror", (e) => errors.push(e.message));
-  if (beforeLoad) await beforeLoad(page);
-  const cdp = await page.createCDPSession();
-  return { page, errors, cdp };
-}
 
 const report = (page) => page.evaluate(() => window.rotorstorm.report());
-async function waitFor(page, fn, arg, timeout = 60000) {
-  await page.waitForFunction(fn, { timeout, polling: 100 }, arg);
-}
 
 // Touches through the DevTools protocol: every call lists all fingers down after it.
 function fingers(cdp) {
@@ -68,7 +39,7 @@ function fingers(cdp) {
     type, touchPoints: [...down.entries()].map(([id, [x, y]]) => ({ x, y, id, radiusX: 4, radiusY: 4, force: 1 })),
   });
   return {
-    async down(id, x, y) { const first = down.size === 0; down.set(id, [x, y]); await send(first ? "touchStart" : "touchStart"); },
+    async down(id, x, y) { down.set(id, [x, y]); await send("touchStart"); },
     async move(id, x, y) { down.set(id, [x, y]); await send("touchMove"); },
     async up(id) {
       down.delete(id);
@@ -134,6 +105,25 @@ async function mainRun(browser) {
         r1.scene === "Sea" && r1.timeScale > 0 && r1.time > t0 && r1.screen.stateName === "InGame",
         `scene ${r1.scene}, state ${r1.screen.stateName}, time ${t0.toFixed(2)} -> ${r1.time.toFixed(2)}`);
 
+  // Hidden (another tab, the phone's home screen): the game stands still until the page shows again.
+  {
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+      Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, hidden);
+    await setHidden(true);
+    await sleep(300);
+    const a = (await report(page)).time;
+    await sleep(1500);
+    const b = (await report(page)).time;
+    await setHidden(false);
+    await sleep(800);
+    const c = (await report(page)).time;
+    check("a hidden page stands still and goes on when shown again", b === a && c > b,
+          `game time ${a.toFixed(2)}, hidden 1.5 s later ${b.toFixed(2)}, shown again ${c.toFixed(2)}`);
+  }
+
   // A touch that starts outside every zone and away from the stick presses nothing.
   const controls = await page.evaluate(() => window.rotorstorm.controls());
   const f = fingers(cdp);
@@ -149,33 +139,50 @@ async function mainRun(browser) {
           `bullets ${before.c_bulletCount} -> ${during.c_bulletCount}`);
   }
 
-  // Stick a little up (the nose forward), forward held, the gun held: three fingers at once.
+  // The gun held all along, a second finger on the stick and a third on forward or back where the
+  // game's pilot bot would put them (asked each tenth of a second; the game itself sees only touches).
   const [sx, sy, sr] = controls.stick;
   const centre = (z) => [z[0] + z[2] / 2, z[1] + z[3] / 2];
+  const kGun = 2, kStick = 10;
   const start = await report(page);
-  await f.down(1, sx, sy);
-  await f.move(1, sx, sy - 0.4 * sr);
-  await f.down(2, ...centre(controls.zones[0]));
-  await f.down(3, ...centre(controls.zones[2]));
-  await sleep(2000);
-  const firing = await report(page);
+  await f.down(kStick, sx, sy);
+  await f.down(kGun, ...centre(controls.zones[kGun]));
+  const held = new Set();
+  const steer = async () => {
+    const a = await page.evaluate(() => window.rotorstorm.advice());
+    if (!a) return;
+    const k = 0.9 * sr;
+    await f.move(kStick, sx + Math.max(-1, Math.min(1, a.horizontal)) * k,
+                 sy - Math.max(-1, Math.min(1, a.vertical)) * k);
+    for (const z of [0, 1, 3, 4]) {
+      const want = a.zones.includes(z);
+      if (want && !held.has(z)) { held.add(z); await f.down(z, ...centre(controls.zones[z])); }
+      if (!want && held.has(z)) { held.delete(z); await f.up(z); }
+    }
+  };
+  const fly = async (untilFn, wallMs) => {
+    const end = Date.now() + wallMs;
+    let r = await report(page);
+    while (!untilFn(r) && Date.now() < end) {
+      await steer();
+      await sleep(100);
+      r = await report(page);
+    }
+    return r;
+  };
+  const firing = await fly((r) => r.time - start.time > 2, 20000);
   check("a held touch on the gun's zone while another holds the stick fires",
         firing.mission.c_bulletCount < start.mission.c_bulletCount,
         `bullets ${start.mission.c_bulletCount} -> ${firing.mission.c_bulletCount}`);
-  let last = firing;
-  const wallEnd = Date.now() + 240000;
-  while (last.mission.enemyCount >= start.mission.enemyCount && last.time - start.time < 60 &&
-         Date.now() < wallEnd) {
-    await sleep(1000);
-    last = await report(page);
-  }
+  const last = await fly((r) => r.mission.enemyCount < start.mission.enemyCount || r.time - start.time >= 60,
+                         240000);
   check("within a minute of game time the enemy count falls",
         last.mission.enemyCount < start.mission.enemyCount,
         `enemies ${start.mission.enemyCount} -> ${last.mission.enemyCount} in ${(last.time - start.time).toFixed(1)} s of game time`);
   await page.screenshot({ path: path.join(outDir, "mission.png") });
-  await f.up(3);
-  await f.up(2);
-  await f.up(1);
+  for (const z of held) await f.up(z);
+  await f.up(kGun);
+  await f.up(kStick);
   console.log(`     screenshot: ${path.join(outDir, "mission.png")}`);
 
   // Saves survive a reload.

@@ -63,6 +63,7 @@ UrlOpener::Launcher& testLauncher() {
     return launcher;
 }
 
+#ifndef __EMSCRIPTEN__
 // Starts argv[0] (searched on PATH) from an argument vector, with no shell. The program runs as a
 // grandchild, so it is reaped by the system rather than by us; we wait only for the short-lived middle
 // child and learn over a close-on-exec pipe whether the exec itself worked.
@@ -120,6 +121,7 @@ bool spawnDetached(const std::vector<std::string>& argv, std::string* error) {
     }
     return true;
 }
+#endif  // no process start in a browser
 
 }  // namespace
 

@@ -74,7 +74,14 @@ async function loadToMenu(page, errors, label) {
 }
 
 async function mainRun(browser) {
-  const { page, errors, cdp } = await openPage(browser);
+  // Every audio context the page makes is kept, to see sound start with the first touch.
+  const { page, errors, cdp } = await openPage(browser, { beforeLoad: (p) => p.evaluateOnNewDocument(() => {
+    const Real = window.AudioContext;
+    window.audioContexts = [];
+    window.AudioContext = class extends Real {
+      constructor(...a) { super(...a); window.audioContexts.push(this); }
+    };
+  }) });
   await loadToMenu(page, errors, "first load");
   await sleep(500);
   let r = await report(page);
@@ -84,8 +91,20 @@ async function mainRun(browser) {
         JSON.stringify({ console: errors, game: r.errors, page: pageErrors }));
   check("saves are kept in IndexedDB", await page.evaluate(() => window.rotorstorm.storage()));
 
+  // The privacy policy opens in a new tab; the game stays where it was.
+  {
+    const opened = new Promise((resolve) => browser.once("targetcreated", (t) => resolve(t.url())));
+    await tap(page, cdp, "Read Policy");
+    const link = await Promise.race([opened, sleep(10000).then(() => null)]);
+    for (const p of await browser.pages()) if (p !== page) await p.close();
+    check("the privacy policy opens in a new tab", typeof link === "string" && link.startsWith("https://"),
+          String(link));
+  }
   // A changed option: the main menu's sound switch.
   await tap(page, cdp, "Accept");
+  const audio = await page.evaluate(() => window.audioContexts.map((c) => c.state));
+  check("sound runs after the first touch", audio.length > 0 && audio.every((s) => s === "running"),
+        JSON.stringify(audio));
   const soundBefore = (await report(page)).settings.Sound;
   await tap(page, cdp, "UI Root/MainMenu/Sound");
   await sleep(300);
@@ -213,6 +232,19 @@ async function badCases(browser) {
     await sleep(500);
     const text = await page.evaluate(() => document.getElementById("problem").innerText);
     check("no WebGL 2: a clear message", /WebGL 2/.test(text), text.replace(/\s+/g, " "));
+    await page.close();
+  }
+  {
+    const { page } = await openPage(browser);
+    await page.setViewport({ width: 390, height: 844, hasTouch: true, isMobile: true, deviceScaleFactor: 3 });
+    await page.goto(url, { waitUntil: "load" });
+    await waitFor(page, () => window.rotorstorm.ready, null, 60000);
+    const turn = await page.evaluate(() => getComputedStyle(document.getElementById("turn")).display);
+    await page.setViewport({ width: 844, height: 390, hasTouch: true, isMobile: true, deviceScaleFactor: 3 });
+    await sleep(300);
+    const turned = await page.evaluate(() => getComputedStyle(document.getElementById("turn")).display);
+    check("a phone held upright is asked to turn sideways, and not once it is", turn === "flex" && turned === "none",
+          `upright: ${turn}, sideways: ${turned}`);
     await page.close();
   }
   {

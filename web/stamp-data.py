@@ -26,6 +26,8 @@ def main() -> int:
     if not os.path.exists(out) or open(out).read() != text:
         with open(out, "w") as f:
             f.write(text)
+    else:
+        os.utime(out)  # newer than the data, so the build does not redo it
     return 0
 
 

@@ -138,9 +138,9 @@ int runWindowed(Engine& engine, const AppOptions& options, const LoopHooks& hook
         ++frames;
         if (hooks.afterFrame && !hooks.afterFrame()) return false;
         if (engine.quitRequested()) return false;
-            // The player's frame-rate cap (30 or 60; 0: unlimited) over the rate the scene asks for. In a
-            // browser the page's animation frames set the pace.
 #ifndef __EMSCRIPTEN__
+        // The player's frame-rate cap (30 or 60; 0: unlimited) over the rate the scene asks for. In a
+        // browser the page's animation frames set the pace.
         const int fps = GraphicsSettings::current().frameCap;
         if (fps > 0) waitUntil(now + 1.0 / fps);
 #endif

@@ -481,6 +481,7 @@ SettingsStore::OpenResult SettingsStore::checkAndLoad() {
         return failed;
     }
     readDataVersion(&seenVersion_);
+    saved_ = values_;
     return OpenResult::Ok;
 }
 
@@ -660,9 +661,8 @@ void SettingsStore::store(const std::string& key, const SettingsValue& value) {
 
 void SettingsStore::raiseInt(const std::string& key, int value) {
     rising_.insert(key);
-    auto it = values_.find(key);
-    if (it != values_.end() && it->second.kind == SettingsValue::Kind::Int)
-        value = std::max(value, it->second.intValue);
+    auto other = savedElsewhere_.find(key);
+    if (other != savedElsewhere_.end()) value = std::max(value, other->second);
     store(key, SettingsValue{SettingsValue::Kind::Int, value, {}});
 }
 
@@ -687,29 +687,38 @@ void SettingsStore::mergeFromFile() {
     std::map<std::string, SettingsValue> file;
     if (loadRows(db_, file, nullptr) != SQLITE_OK) return;
     seenVersion_ = version;
-    // Keys this copy has changed and not yet saved keep this copy's value, except that a rising key
-    // takes the larger of the two.
-    for (auto it = values_.begin(); it != values_.end();) {
-        if (file.count(it->first) == 0 && pending_.count(it->first) == 0)
-            it = values_.erase(it);
-        else
-            ++it;
-    }
-    for (auto& [key, theirs] : file) {
+    // Only keys whose value in the file differs from what this copy last saw there were changed by the
+    // other copy. Those this copy has not changed since take the other's value; those it has changed
+    // keep this copy's, except that a rising key takes the larger of the two.
+    std::set<std::string> keys;
+    for (const auto& entry : file) keys.insert(entry.first);
+    for (const auto& entry : saved_) keys.insert(entry.first);
+    for (const std::string& key : keys) {
+        auto theirs = file.find(key);
+        auto base = saved_.find(key);
+        const bool inFile = theirs != file.end(), wasInFile = base != saved_.end();
+        if (inFile == wasInFile && (!inFile || theirs->second == base->second)) continue;
+        if (inFile && theirs->second.kind == SettingsValue::Kind::Int) {
+            auto [other, added] = savedElsewhere_.try_emplace(key, theirs->second.intValue);
+            if (!added) other->second = std::max(other->second, theirs->second.intValue);
+        }
         auto mine = values_.find(key);
-        const bool bothInts = mine != values_.end() && mine->second.kind == SettingsValue::Kind::Int &&
-                              theirs.kind == SettingsValue::Kind::Int;
-        if (rising_.count(key) != 0 && bothInts) {
-            if (theirs.intValue > mine->second.intValue) {
-                mine->second = theirs;
-                pending_.erase(key);
-            } else if (theirs.intValue < mine->second.intValue) {
-                pending_.insert(key);
-            }
-        } else if (pending_.count(key) == 0) {
-            values_[key] = std::move(theirs);
+        if (pending_.count(key) == 0) {
+            if (inFile)
+                values_[key] = theirs->second;
+            else if (mine != values_.end())
+                values_.erase(mine);
+            continue;
+        }
+        const bool bothInts = inFile && mine != values_.end() &&
+                              mine->second.kind == SettingsValue::Kind::Int &&
+                              theirs->second.kind == SettingsValue::Kind::Int;
+        if (rising_.count(key) != 0 && bothInts && theirs->second.intValue >= mine->second.intValue) {
+            mine->second = theirs->second;
+            pending_.erase(key);
         }
     }
+    saved_ = std::move(file);
 }
 
 bool SettingsStore::reopenAfterDiskFull() {
@@ -770,6 +779,14 @@ void SettingsStore::flush() {
         if (full) sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
         reportWriteFailure(error, full);
         return;
+    }
+    if (pendingDeleteAll_) saved_.clear();
+    for (const std::string& key : pending_) {
+        auto it = values_.find(key);
+        if (it != values_.end())
+            saved_[key] = it->second;
+        else
+            saved_.erase(key);
     }
     pending_.clear();
     pendingDeleteAll_ = false;

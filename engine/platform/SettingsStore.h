@@ -62,8 +62,9 @@ class SettingsStore {
     std::string getString(const std::string& key, const std::string& def = "") const;
     void setInt(const std::string& key, int value);
     void setString(const std::string& key, const std::string& value);
-    // Stores the larger of `value` and what the key holds, in memory or (written by another copy of the
-    // game since) in the file; the key keeps rising that way in every later merge of this run.
+    // Stores `value`, or the value another copy of the game has saved under the key meanwhile when that
+    // is larger: progress one copy saved is never lowered by another's. (This copy's own value is
+    // replaced as setInt would.)
     void raiseInt(const std::string& key, int value);
     // Reads again the keys another copy of the game has changed in the file since this one last looked
     // (cheap when nothing changed); call before a write that depends on the value held.
@@ -131,7 +132,9 @@ class SettingsStore {
     std::map<std::string, SettingsValue> values_;
     std::set<std::string> pending_;  // keys changed in memory whose write has not reached the file yet
     bool pendingDeleteAll_ = false;
+    std::map<std::string, SettingsValue> saved_;  // what the file held when this copy last read or wrote it
     std::set<std::string> rising_;  // keys set with raiseInt: merged with the file's value by the larger
+    std::map<std::string, int> savedElsewhere_;  // the highest value another copy has saved, by key
     bool writeFailureLogged_ = false;
     bool failedForSpace_ = false;  // the failure said was a full disk
     int writesSinceFailure_ = 0;

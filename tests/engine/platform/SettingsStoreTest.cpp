@@ -608,12 +608,14 @@ TEST(SettingsStore, TwoCopiesOnOneFileKeepEachOthersProgressAndOptions) {
     // The first copy sees the second's option when it looks again, and keeps its own progress.
     first->refresh();
     EXPECT_EQ(first->getInt("Music"), 1);
-    first->raiseInt("MaxLevel", 3);
-    EXPECT_EQ(first->getInt("MaxLevel"), 29);
+    // A progress the other copy saved after this one last looked is kept too.
+    second->raiseInt("MaxLevel", 30);
+    first->raiseInt("MaxLevel", 6);
+    EXPECT_EQ(first->getInt("MaxLevel"), 30);
     first.reset();
     second.reset();
     auto reopened = SettingsStore::open(path);
-    EXPECT_EQ(reopened->getInt("MaxLevel"), 29);
+    EXPECT_EQ(reopened->getInt("MaxLevel"), 30);
     EXPECT_EQ(reopened->getInt("Sound", 1), 0);
     EXPECT_EQ(reopened->getInt("Music"), 1);
 }

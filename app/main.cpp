@@ -183,6 +183,7 @@ int run(int argc, char** argv) {
         hooks.afterFrame = [&] {
             if (recorder.isOpen()) recorder.recordFrame(scriptFrame - 1);
             if (!o.headless && engine::Input::keyReleased("F5")) reload.reload(engine);
+            if (bot && !bot->missing().empty()) return false;
             return !(bot && o.frames < 0 && bot->finished());
         };
         hooks.drawOverGame = [&] { reload.draw(); };
@@ -193,6 +194,7 @@ int run(int argc, char** argv) {
             status = app::runWindowed(engine, o, hooks);
             frames = engine::Time::frameCount();
         }
+        if (bot && !bot->missing().empty()) status = kExitFailure;  // said once where it stopped
         if (recorder.isOpen() && !recorder.flush()) {
             std::cerr << "rotorstorm: cannot record to " << o.recordFile
                       << ": the recording could not be written\n";

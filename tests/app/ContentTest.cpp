@@ -96,4 +96,67 @@ TEST(ShippedContent, AbsurdNumbersAndListsAreRefusedAtLoad) {
     }
 }
 
+// Content that makes more than any level needs is refused at load: objects a scene or one template copy
+// makes, and bodies piled on each other where the scene starts.
+TEST(ShippedContent, ScenesAndTemplatesThatMakeTooMuchAreRefusedAtLoad) {
+    engine::Log::setPrintLevel(engine::LogLevel::Error);
+    engine::registerEngineComponents();
+    game::registerGameComponents();
+    auto many = [](int n, const std::string& object) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += std::string(i ? ", " : "") + object;
+        return out;
+    };
+    struct Case {
+        std::string objects, templ, expected;
+    };
+    const Case cases[] = {
+        {many(5001, R"({"name": "A"})"), "",
+         "scenes/bad.json: /objects/5000: the scene makes more than 5000 objects"},
+        {many(2, R"({"template": "crowd"})"), many(600, R"({"name": "C"})"),
+         "templates/crowd.json: /root/children/499: a copy of this template makes more than 500 objects"},
+        {many(12, R"({"template": "crowd"})"), many(450, R"({"name": "C"})"),
+         "scenes/bad.json: /objects/11: the scene makes more than 5000 objects"},
+        {many(40, R"({"name": "B", "components": [{"type": "SphereCollider"}, {"type": "RigidBody"}]})"), "",
+         "scenes/bad.json: /objects: more than 500 pairs of colliders overlap"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        rotor_test::TempDir dir;
+        std::filesystem::create_directories(dir.path() / "scenes");
+        std::filesystem::create_directories(dir.path() / "templates");
+        std::ofstream(dir.path() / "scenes" / "bad.json")
+            << R"({"name": "bad", "objects": [)" << c.objects << "]}";
+        if (!c.templ.empty())
+            std::ofstream(dir.path() / "templates" / "crowd.json")
+                << R"({"name": "crowd", "root": {"name": "R", "children": [)" << c.templ << "]}}";
+        engine::SceneLoader loader(dir.path());
+        EXPECT_EQ(loader.load("bad"), nullptr);
+        std::string lines;
+        for (const std::string& line : loader.lastErrors()) lines += line + "\n";
+        EXPECT_NE(lines.find(c.expected), std::string::npos) << lines.substr(0, 2000);
+    }
+}
+
+// Copies made while the game runs stop at a bound, said once, and start again when there is room.
+TEST(ShippedContent, TemplateCopiesAtRunTimeStopAtTheBoundWithOneLine) {
+    engine::Log::setPrintLevel(static_cast<engine::LogLevel>(static_cast<int>(engine::LogLevel::Error) + 1));
+    engine::registerEngineComponents();
+    rotor_test::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "scenes");
+    std::filesystem::create_directories(dir.path() / "templates");
+    std::ofstream(dir.path() / "scenes" / "s.json") << R"({"name": "s", "objects": []})";
+    std::ofstream(dir.path() / "templates" / "puff.json") << R"({"name": "puff", "root": {"name": "P"}})";
+    engine::SceneLoader loader(dir.path());
+    auto scene = loader.load("s");
+    ASSERT_NE(scene, nullptr);
+    engine::Log::clearErrors();
+    engine::SceneObject* last = nullptr;
+    for (std::size_t i = 0; i < engine::Scene::kMaxRoots; ++i) last = scene->instantiate("puff");
+    EXPECT_NE(last, nullptr);
+    EXPECT_EQ(scene->instantiate("puff"), nullptr);
+    EXPECT_EQ(scene->instantiate("puff"), nullptr);
+    EXPECT_EQ(engine::Log::errors().size(), 1u);
+}
+
 }  // namespace

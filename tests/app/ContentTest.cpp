@@ -18,6 +18,31 @@
 
 namespace {
 
+// `item` n times, comma-separated (the inside of a JSON array).
+std::string repeated(int n, const std::string& item) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += std::string(i ? ", " : "") + item;
+    return out;
+}
+
+// Loads the scene "bad" with these objects (the inside of its array) from a folder of its own, beside the
+// template "crowd" whose root has these children when they are given; null is expected, and the
+// problems found come back one a line.
+std::string problemsLoading(const std::string& objects, const std::string& crowdChildren = "") {
+    rotor_test::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "scenes");
+    std::filesystem::create_directories(dir.path() / "templates");
+    std::ofstream(dir.path() / "scenes" / "bad.json") << R"({"name": "bad", "objects": [)" << objects << "]}";
+    if (!crowdChildren.empty())
+        std::ofstream(dir.path() / "templates" / "crowd.json")
+            << R"({"name": "crowd", "root": {"name": "R", "children": [)" << crowdChildren << "]}}";
+    engine::SceneLoader loader(dir.path());
+    EXPECT_EQ(loader.load("bad"), nullptr);
+    std::string lines;
+    for (const std::string& line : loader.lastErrors()) lines += line + "\n";
+    return lines;
+}
+
 TEST(ShippedContent, EverySceneAndTemplateLoadsWithoutProblems) {
     engine::Log::setPrintLevel(engine::LogLevel::Error);
     engine::registerEngineComponents();
@@ -64,8 +89,7 @@ TEST(ShippedContent, AbsurdNumbersAndListsAreRefusedAtLoad) {
     engine::Log::setPrintLevel(engine::LogLevel::Error);
     engine::registerEngineComponents();
     game::registerGameComponents();
-    std::string manyPoints;
-    for (int i = 0; i < 3000; ++i) manyPoints += std::string(i ? ", " : "") + "[0, 0, 0]";
+    const std::string manyPoints = repeated(3000, "[0, 0, 0]");
     struct Case {
         std::string component, expected;
     };
@@ -83,15 +107,7 @@ TEST(ShippedContent, AbsurdNumbersAndListsAreRefusedAtLoad) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.component.substr(0, 60));
-        rotor_test::TempDir dir;
-        std::filesystem::create_directories(dir.path() / "scenes");
-        std::filesystem::create_directories(dir.path() / "templates");
-        std::ofstream(dir.path() / "scenes" / "bad.json")
-            << R"({"name": "bad", "objects": [{"name": "A", "components": [)" << c.component << "]}]}";
-        engine::SceneLoader loader(dir.path());
-        EXPECT_EQ(loader.load("bad"), nullptr);
-        std::string lines;
-        for (const std::string& line : loader.lastErrors()) lines += line + "\n";
+        const std::string lines = problemsLoading(R"({"name": "A", "components": [)" + c.component + "]}");
         EXPECT_NE(lines.find("scenes/bad.json: " + c.expected), std::string::npos) << lines;
     }
 }
@@ -102,38 +118,22 @@ TEST(ShippedContent, ScenesAndTemplatesThatMakeTooMuchAreRefusedAtLoad) {
     engine::Log::setPrintLevel(engine::LogLevel::Error);
     engine::registerEngineComponents();
     game::registerGameComponents();
-    auto many = [](int n, const std::string& object) {
-        std::string out;
-        for (int i = 0; i < n; ++i) out += std::string(i ? ", " : "") + object;
-        return out;
-    };
     struct Case {
         std::string objects, templ, expected;
     };
     const Case cases[] = {
-        {many(5001, R"({"name": "A"})"), "",
+        {repeated(5001, R"({"name": "A"})"), "",
          "scenes/bad.json: /objects/5000: the scene makes more than 5000 objects"},
-        {many(2, R"({"template": "crowd"})"), many(600, R"({"name": "C"})"),
+        {repeated(2, R"({"template": "crowd"})"), repeated(600, R"({"name": "C"})"),
          "templates/crowd.json: /root/children/499: a copy of this template makes more than 500 objects"},
-        {many(12, R"({"template": "crowd"})"), many(450, R"({"name": "C"})"),
+        {repeated(12, R"({"template": "crowd"})"), repeated(450, R"({"name": "C"})"),
          "scenes/bad.json: /objects/11: the scene makes more than 5000 objects"},
-        {many(40, R"({"name": "B", "components": [{"type": "SphereCollider"}, {"type": "RigidBody"}]})"), "",
-         "scenes/bad.json: /objects: more than 500 pairs of colliders overlap"},
+        {repeated(40, R"({"name": "B", "components": [{"type": "SphereCollider"}, {"type": "RigidBody"}]})"),
+         "", "scenes/bad.json: /objects: more than 500 pairs of colliders overlap"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
-        rotor_test::TempDir dir;
-        std::filesystem::create_directories(dir.path() / "scenes");
-        std::filesystem::create_directories(dir.path() / "templates");
-        std::ofstream(dir.path() / "scenes" / "bad.json")
-            << R"({"name": "bad", "objects": [)" << c.objects << "]}";
-        if (!c.templ.empty())
-            std::ofstream(dir.path() / "templates" / "crowd.json")
-                << R"({"name": "crowd", "root": {"name": "R", "children": [)" << c.templ << "]}}";
-        engine::SceneLoader loader(dir.path());
-        EXPECT_EQ(loader.load("bad"), nullptr);
-        std::string lines;
-        for (const std::string& line : loader.lastErrors()) lines += line + "\n";
+        const std::string lines = problemsLoading(c.objects, c.templ);
         EXPECT_NE(lines.find(c.expected), std::string::npos) << lines.substr(0, 2000);
     }
 }

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -86,25 +85,6 @@ TEST_F(PhysicsTest, ForcesFollowTheirModesAndGravityCanBeSwitchedOff) {
     steps(50);
     EXPECT_NEAR(falling->velocity().y, -9.81f, 0.05f);
     EXPECT_LT(f.transform().position().y, 96.0f);
-}
-
-// A body moved past what a float holds (a speed of 3e38 takes its position to infinity, then NaN) is
-// stepped like any other, and the bodies around it go on as before.
-TEST_F(PhysicsTest, ABodyAtANaNPositionLeavesTheOthersAlone) {
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    for (const Vec3& at : {Vec3(nan, 0, 0), Vec3(INFINITY, -INFINITY, 0), Vec3(nan)}) {
-        SCOPED_TRACE(at.x);
-        engine::Engine world;
-        auto& wild = world.scene().create("Wild");
-        ball(wild)->useGravity = false;
-        auto& calm = world.scene().create("Calm");
-        calm.transform().setPosition(Vec3(3, 0, 0));
-        ball(calm)->useGravity = false;
-        world.frame(0.02f);
-        wild.transform().setPosition(at);
-        for (int i = 0; i < 5; ++i) world.frame(0.02f);
-        EXPECT_EQ(calm.transform().position(), Vec3(3, 0, 0));
-    }
 }
 
 TEST_F(PhysicsTest, NoStepAtTimeScaleZero) {

@@ -1,11 +1,14 @@
 // rotorstorm: the game, windowed or headless (see README.md for the flags).
 // Exit status: 0 ok, 1 a scene, script or file could not be loaded or written, 2 bad command line.
+#include <sys/stat.h>
+
 #include <exception>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/AppOptions.h"
@@ -40,6 +43,31 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+
+// True when both paths name one existing file (the same device and inode, whatever the names).
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat sa {};
+    struct stat sb {};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+// An output of the run that is the settings database (or a file SQLite keeps beside it) would overwrite
+// the player's progress: named, and the run refused.
+bool outputsSpareTheSettings(const app::AppOptions& o, const std::string& settingsPath) {
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"--record", &o.recordFile}, {"--report", &o.reportFile}, {"--screenshot", &o.screenshotFile}};
+    for (const auto& [flag, file] : outputs) {
+        if (file->empty() || *file == "-") continue;
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+            if (!sameFile(*file, settingsPath + suffix)) continue;
+            std::cerr << "rotorstorm: " << flag << " " << *file << " is the settings file " << settingsPath
+                      << suffix << "; choose another file\n";
+            return false;
+        }
+    }
+    return true;
+}
 
 // Headless: fixed-length frames until the frame limit or until the game asks to quit.
 void runHeadless(engine::Engine& engine, const app::AppOptions& o, const app::LoopHooks& hooks,
@@ -76,6 +104,7 @@ int run(int argc, char** argv) {
     // Saved settings. A bad file never stops the run: the store keeps it aside or runs on memory.
     const std::string settingsPath =
         o.settingsFile.empty() ? engine::DataPaths::defaultSettingsPath() : o.settingsFile;
+    if (!outputsSpareTheSettings(o, settingsPath)) return kExitUsage;
     std::unique_ptr<engine::SettingsStore> store =
         engine::SettingsStore::open(settingsPath, engine::Log::intSink());
     if (!store) store = engine::SettingsStore::openInMemory(engine::Log::intSink());
@@ -157,6 +186,7 @@ int run(int argc, char** argv) {
         hooks.afterFrame = [&] {
             if (recorder.isOpen()) recorder.recordFrame(scriptFrame - 1);
             if (!o.headless && engine::Input::keyReleased("F5")) reload.reload(engine);
+            if (bot && !bot->missing().empty()) return false;
             return !(bot && o.frames < 0 && bot->finished());
         };
         hooks.drawOverGame = [&] { reload.draw(); };
@@ -170,6 +200,7 @@ int run(int argc, char** argv) {
             status = app::runWindowed(engine, o, hooks);
             frames = engine::Time::frameCount();
         }
+        if (bot && !bot->missing().empty()) status = kExitFailure;  // said once where it stopped
         if (recorder.isOpen() && !recorder.flush()) {
             std::cerr << "rotorstorm: cannot record to " << o.recordFile
                       << ": the recording could not be written\n";

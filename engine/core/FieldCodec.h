@@ -5,6 +5,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
@@ -28,14 +29,17 @@ struct TemplateRef {
 template <class T, class Enable = void>
 struct FieldCodec;  // no codec: a compile error names the field type
 
-// The values a number field accepts, both ends included; a value outside is refused when the scene loads
-// ("must be between 2 and 1025 (found 100000)"). For vectors and lists the range holds for every number
-// in them. Fields that size memory or feed the physics state theirs where they are registered:
+// Every number field (int, float, a vector of them or a list of those) takes only values within a range
+// (FieldRange, both ends included); a value outside is refused when the scene loads ("must be between 2
+// and 1025 (found 100000)"). For vectors and lists the range holds for every number in them. A field may
+// state its own range where it is registered:
 //   t.field("resolution", &Terrain::resolution, {2, 1025});
-struct FieldRange {
-    double min;
-    double max;
-};
+// and one registered without takes the default of its kind, told by its name (times, speeds, forces,
+// health, fractions, other numbers: the table is in FieldCodec.cpp).
+FieldRange defaultRange(std::string_view fieldName);
+
+// Lists in scene files hold at most this many entries (waypoints, effects, anchors ...).
+inline constexpr std::size_t kMaxListLength = 256;
 
 namespace detail {
 inline bool readFloat(const nlohmann::json& j, float& out, FieldContext& ctx) {
@@ -117,6 +121,16 @@ template <class T>
 concept RangedField = requires(const T& v, const FieldRange& r, FieldContext& c) {
     checkRange(v, r, c);
 };
+
+// Which field types are numbers (and so have a range).
+template <class T>
+struct NumberField {
+    static constexpr bool number = std::is_same_v<T, int> || std::is_same_v<T, float> ||
+                                   std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3> ||
+                                   std::is_same_v<T, Vec4>;
+};
+template <class T>
+struct NumberField<std::vector<T>> : NumberField<T> {};
 }  // namespace detail
 
 template <>
@@ -251,6 +265,11 @@ struct FieldCodec<std::vector<T>> {
             ctx.error("expected an array");
             return;
         }
+        if (j.size() > kMaxListLength) {
+            ctx.error("too many entries (" + std::to_string(j.size()) + "; at most " +
+                      std::to_string(kMaxListLength) + ")");
+            return;
+        }
         out.assign(j.size(), T{});
         for (std::size_t i = 0; i < j.size(); ++i) {
             ctx.enterElement(i);
@@ -326,10 +345,11 @@ class TypeBuilder {
         return p;
     }
 
-    // A field a scene file may set.
+    // A field a scene file may set. A number field takes the default range of its kind.
     template <class M, class K>
     TypeBuilder& field(const char* name, M K::*member) {
         static_assert(std::is_base_of_v<K, C>);
+        if constexpr (detail::NumberField<M>::number) return field(name, member, defaultRange(name));
         FieldInfo f;
         f.name = name;
         f.read = [member](Component& c, const nlohmann::json& j, FieldContext& ctx) {
@@ -349,6 +369,7 @@ class TypeBuilder {
         static_assert(detail::RangedField<M>, "ranges are for numbers, vectors of numbers and lists of them");
         FieldInfo f;
         f.name = name;
+        f.range = range;
         f.read = [member, range](Component& c, const nlohmann::json& j, FieldContext& ctx) {
             M value = static_cast<C&>(c).*member;
             detail::CountingContext counted(ctx);

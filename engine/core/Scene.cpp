@@ -298,11 +298,23 @@ const std::vector<Component*>& Scene::componentsOfType(const TypeInfo& type) con
     return it == byType_.end() ? none : it->second;
 }
 
+bool Scene::roomForCopy(const std::string& templateName) {
+    if (roots_.size() < kMaxRoots) return true;
+    if (!fullLogged_) {
+        fullLogged_ = true;
+        Log::error(str("scene \"", name(), "\" holds ", roots_.size(),
+                       " objects at its top; no more template copies (\"", templateName,
+                       "\" the first) are made until some are gone"));
+    }
+    return false;
+}
+
 SceneObject* Scene::instantiate(const std::string& templateName, SceneObject* parent) {
     if (!templates_ || !templates_->has(templateName)) {
         Log::error("no template named \"" + templateName + "\"");
         return nullptr;
     }
+    if (!parent && !roomForCopy(templateName)) return nullptr;
     SceneObject* o = templates_->build(*this, templateName, parent);
     if (o) runAwakeFor(*o);
     return o;
@@ -314,6 +326,7 @@ SceneObject* Scene::instantiate(const std::string& templateName, const Vec3& pos
         Log::error("no template named \"" + templateName + "\"");
         return nullptr;
     }
+    if (!parent && !roomForCopy(templateName)) return nullptr;
     SceneObject* o = templates_->build(*this, templateName, parent);
     if (!o) return nullptr;
     o->transform().setPosition(position);

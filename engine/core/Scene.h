@@ -82,7 +82,9 @@ class Scene {
     const std::vector<Component*>& componentsOfType(const TypeInfo& type) const;
 
     // Template copies. The copy's first creation callbacks run before this returns; the second before
-    // its first frame step.
+    // its first frame step. A scene holding kMaxRoots objects at its top makes no more copies (null; one
+    // log line) until some are gone: effects spawned without end would otherwise fill the memory.
+    static constexpr std::size_t kMaxRoots = 20000;
     bool hasTemplate(const std::string& name) const { return templates_ && templates_->has(name); }
     SceneObject* instantiate(const std::string& templateName, const Vec3& position, const Quat& rotation,
                              SceneObject* parent = nullptr);
@@ -195,6 +197,8 @@ class Scene {
     };
     std::vector<RunningRoutine> routines_;
     TemplateSource* templates_ = nullptr;
+    bool roomForCopy(const std::string& templateName);
+    bool fullLogged_ = false;
     std::unique_ptr<PhysicsWorld> physics_;
     bool clearing_ = false;
     bool destroying_ = false;

@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -33,8 +34,16 @@ class SceneObject;
 class Routine;
 class FieldContext;
 
+// The values a number field accepts, both ends included (see FieldCodec.h).
+struct FieldRange {
+    double min;
+    double max;
+};
+
 struct FieldInfo {
     std::string name;
+    // Number fields (and vectors and lists of numbers): the values a scene file may give.
+    std::optional<FieldRange> range;
     // Reads the field from a scene-file value; reports problems through the context.
     std::function<void(Component&, const nlohmann::json&, FieldContext&)> read;
     // Writes the field's current value (used by reports and tests).

@@ -1,12 +1,15 @@
 #include "engine/input/InputScript.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
+#include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -157,20 +160,53 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::vector
 }
 
 std::optional<InputScript> InputScript::load(const std::string& path, std::vector<std::string>& errors) {
-    // A folder opens like a file on some systems and then reads as empty: a script that takes no input.
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
+    // Only a regular file is read, and only up to the cap: a pipe nobody writes would block before the
+    // first frame, and a device such as /dev/zero never ends. Opening does not wait for a pipe's writer,
+    // and the checks are made on what was opened.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        errors.push_back(path + ": cannot read the input script (" + std::strerror(errno) + ")");
+        return std::nullopt;
+    }
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        errors.push_back(path + ": cannot read the input script (" + std::strerror(errno) + ")");
+        return std::nullopt;
+    }
+    if (S_ISDIR(info.st_mode)) {
         errors.push_back(path + ": is a folder, not an input script");
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        errors.push_back(path + ": cannot read the input script");
+    if (!S_ISREG(info.st_mode)) {
+        errors.push_back(path +
+                         ": is not a regular file (a pipe, device or socket); an input script is read "
+                         "only from a file");
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), errors, path);
+    auto tooLarge = [&] {
+        errors.push_back(str(path, ": the input script is too large (at most ", kMaxFileSize, " bytes)"));
+        return std::nullopt;
+    };
+    if (static_cast<std::uintmax_t>(info.st_size) > kMaxFileSize) return tooLarge();
+    // The file may grow while it is read: stop one byte past the cap.
+    std::string text;
+    char chunk[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            errors.push_back(path + ": cannot read the input script (" + std::strerror(errno) + ")");
+            return std::nullopt;
+        }
+        if (got == 0) break;
+        text.append(chunk, static_cast<std::size_t>(got));
+        if (text.size() > kMaxFileSize) return tooLarge();
+    }
+    return parse(text, errors, path);
 }
 
 const std::string* InputScript::waitingFor() const {

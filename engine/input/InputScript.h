@@ -20,6 +20,7 @@
 // fields, except that "pointerUp" may come with a press (lifted, then pressed again in that frame).
 // Script pointer presses reach the widgets and on-screen textures, not the touch zones or the stick:
 // those are held with "zones" and "axes".
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -54,8 +55,10 @@ class InputScript {
     // bad line and the result is empty.
     static std::optional<InputScript> parse(std::string_view text, std::vector<std::string>& errors,
                                             const std::string& source = "input script");
-    // Reads and parses a file; a file that cannot be read is one error.
+    // Reads and parses a regular file of at most kMaxFileSize bytes; a file that cannot be read (or is a
+    // pipe, a device or too large) is one error.
     static std::optional<InputScript> load(const std::string& path, std::vector<std::string>& errors);
+    static constexpr std::uintmax_t kMaxFileSize = 8u << 20;
 
     // Applies the lines due by `frame` at the input step (after Input::beginFrame and the SDL events).
     void apply(long frame);

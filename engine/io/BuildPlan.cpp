@@ -68,8 +68,28 @@ ObjectPlan* findChild(ObjectPlan& root, const std::string& path) {
 
 // ---- planning ----
 
+namespace {
+
+std::size_t objectsIn(const ObjectPlan& plan) {
+    std::size_t n = 1;
+    for (const ObjectPlan& c : plan.children) n += objectsIn(c);
+    return n;
+}
+
+}  // namespace
+
+bool Planner::count(std::size_t n, const std::string& file, const std::string& path) {
+    if (tooMany_) return false;
+    objects_ += n;
+    if (objects_ <= maxObjects_) return true;
+    tooMany_ = true;
+    error(file, path, str(what_, " makes more than ", maxObjects_, " objects"));
+    return false;
+}
+
 void Planner::object(const json& j, const std::string& file, const std::string& path, ObjectPlan& out,
                      int depth) {
+    if (tooMany_) return;
     if (depth > kMaxDepth) {
         error(file, path, "objects nested too deeply");
         return;
@@ -83,6 +103,7 @@ void Planner::object(const json& j, const std::string& file, const std::string& 
         return;
     }
     if (!j.contains("name")) error(file, path, "missing \"name\"");
+    if (!count(1, file, path)) return;
     keys(out, j, file, path, Kind::Object, "", depth);
 }
 
@@ -105,6 +126,7 @@ void Planner::instance(const json& j, const std::string& file, const std::string
         error(file, at, "template \"" + name + "\" contains itself");
         return;
     }
+    if (!count(objectsIn(*plan), file, path)) return;
     out = *plan;
     keys(out, j, file, path, Kind::Instance, name, depth);
 }

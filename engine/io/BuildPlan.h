@@ -53,8 +53,17 @@ struct ObjectPlan {
 class Planner {
   public:
     static constexpr int kMaxDepth = 100;
+    // How many objects a scene, or one copy of a template, may make (its own, its children's and those
+    // of the template copies in it). The largest level makes 365.
+    static constexpr std::size_t kMaxSceneObjects = 5000;
+    static constexpr std::size_t kMaxCopyObjects = 500;
 
-    Planner(TemplateLibrary& templates, LoadErrors& errors) : templates_(templates), errors_(errors) {}
+    // `what` names the whole in the message when the plans pass maxObjects ("the scene").
+    Planner(TemplateLibrary& templates, LoadErrors& errors, std::size_t maxObjects = kMaxSceneObjects,
+            const char* what = "the scene")
+        : templates_(templates), errors_(errors), maxObjects_(maxObjects), what_(what) {}
+    // Objects planned so far.
+    std::size_t objects() const { return objects_; }
     // Plans the object or template instance `j` found at `path` in `file` (a string that outlives the plan).
     void object(const nlohmann::json& j, const std::string& file, const std::string& path, ObjectPlan& out,
                 int depth = 0);
@@ -79,8 +88,15 @@ class Planner {
         errors_.add(file, path, message);
     }
 
+    // Counts `n` more objects; false (and one error at `path`) once they pass the limit.
+    bool count(std::size_t n, const std::string& file, const std::string& path);
+
     TemplateLibrary& templates_;
     LoadErrors& errors_;
+    std::size_t maxObjects_;
+    const char* what_;
+    std::size_t objects_ = 0;
+    bool tooMany_ = false;
 };
 
 enum class BuildMode {

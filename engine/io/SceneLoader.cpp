@@ -4,6 +4,8 @@
 #include "engine/core/Log.h"
 #include "engine/io/BuildPlan.h"
 #include "engine/io/JsonFile.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
 
 namespace engine {
 
@@ -78,6 +80,60 @@ std::unique_ptr<Scene> SceneLoader::loadText(const std::string& text, const std:
     return scene;
 }
 
+namespace {
+
+// The pairs of colliders whose bounding spheres overlap where the scene starts, one of them at least on
+// a body (two still colliders never push on each other); counting stops past `stopAfter`. Meshes and
+// height fields (the ground, the sea) are left out: everything rests on them.
+std::size_t overlapsAtStart(const Scene& scene, std::size_t stopAfter) {
+    struct Ball {
+        Vec3 centre;
+        float radius;
+        bool body;
+    };
+    std::vector<Ball> balls;
+    std::vector<const SceneObject*> open;
+    for (const SceneObject* root : scene.roots()) open.push_back(root);
+    while (!open.empty()) {
+        const SceneObject* o = open.back();
+        open.pop_back();
+        for (const SceneObject* child : o->children()) open.push_back(child);
+        for (const auto& component : o->components()) {
+            const auto* c = dynamic_cast<const Collider*>(component.get());
+            if (!c) continue;
+            const Transform& t = o->transform();
+            const Vec3 scale = glm::abs(t.lossyScale());
+            const float most = std::max({scale.x, scale.y, scale.z});
+            float r = -1;
+            if (const auto* box = dynamic_cast<const BoxCollider*>(c))
+                r = 0.5f * glm::length(box->size * scale);
+            if (const auto* sphere = dynamic_cast<const SphereCollider*>(c))
+                r = std::abs(sphere->radius) * most;
+            if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(c))
+                r = (0.5f * std::abs(capsule->height) + std::abs(capsule->radius)) * most;
+            if (r < 0) continue;
+            balls.push_back(
+                {t.transformPoint(c->center), r, o->getComponentInParent<RigidBody>() != nullptr});
+        }
+    }
+    // Sweep along x: only balls whose x extents meet are compared.
+    std::sort(balls.begin(), balls.end(),
+              [](const Ball& a, const Ball& b) { return a.centre.x - a.radius < b.centre.x - b.radius; });
+    std::size_t pairs = 0;
+    for (std::size_t i = 0; i < balls.size(); ++i) {
+        const float end = balls[i].centre.x + balls[i].radius;
+        for (std::size_t j = i + 1; j < balls.size() && balls[j].centre.x - balls[j].radius <= end; ++j) {
+            if (!balls[i].body && !balls[j].body) continue;
+            const float reach = balls[i].radius + balls[j].radius;
+            const Vec3 d = balls[i].centre - balls[j].centre;
+            if (glm::dot(d, d) < reach * reach && ++pairs > stopAfter) return pairs;
+        }
+    }
+    return pairs;
+}
+
+}  // namespace
+
 std::unique_ptr<Scene> SceneLoader::buildDocument(Reading& reading, const std::string& sceneName,
                                                   const nlohmann::json& doc, const std::string& display,
                                                   LoadErrors& errors) {
@@ -105,6 +161,14 @@ std::unique_ptr<Scene> SceneLoader::buildDocument(Reading& reading, const std::s
         io::Builder builder(*scene, templates, errors, io::BuildMode::Scene);
         for (const auto& plan : roots) builder.build(plan, nullptr);
         builder.resolve();
+        if (errors.empty()) {
+            const std::size_t overlaps = overlapsAtStart(*scene, kMaxOverlapsAtStart);
+            if (overlaps > kMaxOverlapsAtStart)
+                errors.add(display, "/objects",
+                           str("more than ", kMaxOverlapsAtStart,
+                               " pairs of colliders overlap where the scene starts, bodies among them; move "
+                               "them apart"));
+        }
     } catch (const nlohmann::json::exception& e) {
         errors.add(display, "", e.what());
     }

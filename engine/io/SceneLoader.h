@@ -35,6 +35,10 @@ class Engine;
 
 class SceneLoader {
   public:
+    // Colliders (bodies among them) that overlap where a scene starts push on each other all at once;
+    // a scene with more such pairs than this is refused. The levels have at most six.
+    static constexpr std::size_t kMaxOverlapsAtStart = 500;
+
     // Indexes the content folder, and the user folder when given (its scenes and templates take the
     // place of the shipped ones of the same name); files that cannot be indexed are logged as errors.
     explicit SceneLoader(const std::filesystem::path& contentDir,

@@ -25,7 +25,7 @@ TemplateLibrary::Entry* TemplateLibrary::prepare(const std::string& name) {
         if (root == doc.end()) {
             e.errors.add(file->display, "", "missing \"root\" (the template's object)");
         } else {
-            io::Planner planner(*this, e.errors);
+            io::Planner planner(*this, e.errors, io::Planner::kMaxCopyObjects, "a copy of this template");
             planner.object(*root, file->display, "/root", e.root);
             if (!e.root.name.empty()) e.root.aliases.push_back(e.root.name);
             e.root.name = name + "(Clone)";

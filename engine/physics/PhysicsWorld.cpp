@@ -532,7 +532,12 @@ class MoverGrid {
         filled_ = true;
     }
     Cell cellOf(const btVector3& p) const {
-        auto c = [&](btScalar v) { return int(std::floor(std::clamp(float(v) / cell_, -1.0e6f, 1.0e6f))); };
+        // A position gone NaN (a body flung past what a float holds) goes to the far corner, away from
+        // everything, rather than into an integer it cannot be.
+        auto c = [&](btScalar v) {
+            const float q = float(v) / cell_;
+            return int(std::floor(q == q ? std::clamp(q, -1.0e6f, 1.0e6f) : 1.0e6f));
+        };
         return {c(p.x()), c(p.y()), c(p.z())};
     }
     static std::uint64_t key(int layer, Cell c) {

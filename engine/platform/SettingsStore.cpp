@@ -52,8 +52,9 @@ std::string timestamp() {
     return text;
 }
 
-// What the first bytes of an existing file say: empty, an SQLite database, something else, or unreadable.
-enum class FileLook { Missing, Empty, Sqlite, Garbage, Unreadable };
+// What the first bytes of an existing file say: empty, an SQLite database, one whose header names a file
+// format this SQLite does not know, something else, or unreadable.
+enum class FileLook { Missing, Empty, Sqlite, UnknownFormat, Garbage, Unreadable };
 
 FileLook lookAt(const std::string& path) {
     std::error_code ec;
@@ -64,13 +65,22 @@ FileLook lookAt(const std::string& path) {
     if (status.type() != fs::file_type::regular) return FileLook::Unreadable;
     std::ifstream in(path, std::ios::binary);
     if (!in) return FileLook::Unreadable;
-    char header[sizeof kSqliteHeader] = {};
+    char header[20] = {};
     in.read(header, sizeof header);
     std::streamsize got = in.gcount();
     if (got == 0) return FileLook::Empty;
-    if (got == sizeof header && std::memcmp(header, kSqliteHeader, sizeof header) == 0)
-        return FileLook::Sqlite;
-    return FileLook::Garbage;
+    if (got < static_cast<std::streamsize>(sizeof kSqliteHeader) ||
+        std::memcmp(header, kSqliteHeader, sizeof kSqliteHeader) != 0)
+        return FileLook::Garbage;
+    // Bytes 18 and 19 are the format versions needed to write and to read: 1 (rollback journal) or 2 (WAL).
+    // SQLite opens a file with a higher write version read-only, for good, and one with a higher read
+    // version not at all.
+    if (got == sizeof header) {
+        for (int at : {18, 19}) {
+            if (header[at] != 1 && header[at] != 2) return FileLook::UnknownFormat;
+        }
+    }
+    return FileLook::Sqlite;
 }
 
 // A file path as the path part of an SQLite URI.
@@ -95,10 +105,11 @@ std::string uriEscape(const std::string& path) {
 SettingsStore::SettingsStore(LogSink log) : log_(std::move(log)) {}
 
 SettingsStore::~SettingsStore() {
-    if (db_ != nullptr && (!pending_.empty() || pendingDeleteAll_)) {
-        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    if ((db_ != nullptr || reopenOnWrite_) && (!pending_.empty() || pendingDeleteAll_)) {
+        if (db_ != nullptr) sqlite3_busy_timeout(db_, kBusyTimeoutMs);
         flush();
-        if (!pending_.empty() || pendingDeleteAll_) {
+        // (A store that never got to write has said so once already.)
+        if (db_ != nullptr && (!pending_.empty() || pendingDeleteAll_)) {
             log(kLogError, "settings: closing with changes that could not be saved to " + path_);
         }
     }
@@ -135,7 +146,14 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& path, LogS
         if (!store->moveAside()) return store;
     }
 
-    OpenResult result = store->openFile();
+    OpenResult result = OpenResult::Ok;
+    if (look == FileLook::UnknownFormat) {
+        if (!store->recoverFrom("is damaged (its header names a file format this version cannot write)", true,
+                                result))
+            return store;
+    } else {
+        result = store->openFile();
+    }
     if (result == OpenResult::Foreign) {
         // Another program's database: kept aside exactly as it was found, and a new file is made.
         store->closeDb();
@@ -143,21 +161,12 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& path, LogS
         if (!store->moveAside()) return store;
         result = store->openFile();
     }
-    if (result == OpenResult::Corrupt) {
-        store->log(kLogError, "settings: " + path + " is damaged");
-        store->salvageRows();
-        store->closeDb();
-        if (!store->moveAside()) return store;
-        std::map<std::string, SettingsValue> salvaged = std::move(store->values_);
-        result = store->openFile();
-        store->values_ = std::move(salvaged);
-        if (!store->values_.empty()) {
-            store->log(kLogInfo, "settings: recovered " + std::to_string(store->values_.size()) +
-                                     " settings from the damaged file");
-            for (const auto& entry : store->values_) store->pending_.insert(entry.first);
-            if (result == OpenResult::Ok) store->flush();
-        }
-    }
+    // Our table, but with triggers or views beside it: nothing of them has run (the connection refuses
+    // them); the rows are read and the file kept aside.
+    if (result == OpenResult::Untrusted &&
+        !store->recoverFrom("is not a settings database (it holds triggers or views)", false, result))
+        return store;
+    if (result == OpenResult::Corrupt && !store->recoverFrom("is damaged", false, result)) return store;
     switch (result) {
         case OpenResult::Ok:
             break;
@@ -167,25 +176,56 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& path, LogS
             break;
         case OpenResult::Corrupt:
         case OpenResult::Foreign:
+        case OpenResult::Untrusted:
         case OpenResult::Failed: {
             store->closeDb();
             std::string problem = store->openProblem_;
-            // A file we may not write (read-only folder or file) can still give its values.
-            if (lookAt(path) == FileLook::Sqlite && store->openFile(true) == OpenResult::Ok) {
+            if (store->openDiskFull_) problem = "disk full";
+            // Once there is room again, the next write opens the file for writing.
+            store->reopenOnWrite_ = store->openDiskFull_;
+            // A file we may not write (read-only folder or file, full disk) can still give its values.
+            if (store->openCouldNotWrite_ && lookAt(path) == FileLook::Sqlite) {
+                store->writeProblem_ = problem;
+                const OpenResult readOnly = store->openFile(true);
+                store->writeProblem_.clear();
                 store->closeDb();
-                break;
+                if (readOnly == OpenResult::Ok) break;
             }
             store->closeDb();
-            if (store->openDiskFull_) problem = "disk full";
-            store->log(kLogError, "settings: cannot use " + path + " (" + problem + ")" + memoryOnly);
+            store->log(kLogError, "settings: cannot use " + path + " (" + problem + ")" +
+                                      (store->values_.empty()
+                                           ? memoryOnly
+                                           : "; its " + std::to_string(store->values_.size()) +
+                                                 " settings are used and changes this run are kept in memory"
+                                                 " only"));
             break;
         }
     }
     return store;
 }
 
-SettingsStore::OpenResult SettingsStore::openFile(bool readOnly) {
-    if (!readOnly) openDiskFull_ = false;
+bool SettingsStore::recoverFrom(const std::string& why, bool reopenToSalvage, OpenResult& result) {
+    log(kLogError, "settings: " + path_ + " " + why);
+    if (reopenToSalvage) {
+        closeDb();
+        openConnection(true);
+    }
+    salvageRows();
+    closeDb();
+    if (!moveAside()) return false;
+    std::map<std::string, SettingsValue> salvaged = std::move(values_);
+    result = openFile();
+    values_ = std::move(salvaged);
+    if (!values_.empty()) {
+        log(kLogInfo,
+            "settings: recovered " + std::to_string(values_.size()) + " settings from the set-aside file");
+        for (const auto& entry : values_) pending_.insert(entry.first);
+        if (result == OpenResult::Ok) flush();
+    }
+    return true;
+}
+
+int SettingsStore::openConnection(bool readOnly) {
     int rc;
     if (readOnly) {
         // Immutable: read the main file as it is, without the lock and WAL index files that a read-only
@@ -195,14 +235,31 @@ SettingsStore::OpenResult SettingsStore::openFile(bool readOnly) {
     } else {
         rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     }
+    if (rc != SQLITE_OK || db_ == nullptr) return rc;
+    // Nothing the file holds runs here: no triggers or views, no functions named in its schema beyond
+    // the harmless built-in ones, and no writes to the schema itself.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    return rc;
+}
+
+SettingsStore::OpenResult SettingsStore::openFile(bool readOnly) {
+    if (!readOnly) {
+        openDiskFull_ = false;
+        openCouldNotWrite_ = false;
+    }
+    const int rc = openConnection(readOnly);
     if (rc != SQLITE_OK) {
         openDiskFull_ = openDiskFull_ || isDiskFull(db_, rc);
+        openCouldNotWrite_ = !readOnly;
         openProblem_ = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         closeDb();
         return isCorruption(rc) ? OpenResult::Corrupt : OpenResult::Failed;
     }
-    sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     return checkAndLoad();
 }
 
@@ -305,11 +362,16 @@ SettingsStore::OpenResult SettingsStore::checkAndLoad() {
         if (isCorruption(rc)) return OpenResult::Corrupt;
         if (isLock(rc)) return OpenResult::Locked;
         openDiskFull_ = isDiskFull(db_, rc);
+        // Failures of writing (not of reading or of what the file holds) leave the file worth reading.
+        const int primary = rc & 0xff;
+        openCouldNotWrite_ = openDiskFull_ || primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN ||
+                             primary == SQLITE_PERM || primary == SQLITE_IOERR || primary == SQLITE_FULL;
         openProblem_ = what + ": " + (openDiskFull_ ? std::string("disk full") : sqlite3_errmsg(db_));
         return OpenResult::Failed;
     };
     // The read-only open that follows a failed one says why it could not write.
-    const std::string cannotWrite = openDiskFull_ ? " cannot be written (disk full)" : " is read-only";
+    const std::string cannotWrite =
+        writeProblem_.empty() ? " is read-only" : " cannot be written (" + writeProblem_ + ")";
 
     std::string check;
     int rc = queryText(db_, "PRAGMA quick_check", &check);
@@ -350,6 +412,15 @@ SettingsStore::OpenResult SettingsStore::checkAndLoad() {
     }
     const bool isNew = version == 0 && objects == "0";
     if (!isNew && !hasSettingsTable) return OpenResult::Foreign;
+    // Our file holds one table and its key index. Triggers, views and virtual tables would run code or
+    // SQL of the file's own on our reads and writes.
+    std::string untrusted;
+    rc = queryText(db_,
+                   "SELECT count(*) FROM sqlite_schema WHERE type NOT IN ('table', 'index') "
+                   "OR sql LIKE 'CREATE VIRTUAL TABLE%'",
+                   &untrusted);
+    if (rc != SQLITE_OK) return classify(rc, "reading the schema");
+    if (untrusted != "0") return OpenResult::Untrusted;
 
     bool readOnly = sqlite3_db_readonly(db_, "main") == 1;
     if (!readOnly) {
@@ -362,6 +433,9 @@ SettingsStore::OpenResult SettingsStore::checkAndLoad() {
         }
         rc = queryText(db_, "PRAGMA synchronous=FULL", nullptr);
         if (rc != SQLITE_OK) return classify(rc, "setting synchronous mode");
+        // The log is cut back to this size after each checkpoint, so it does not hold on to the room of
+        // its busiest moment.
+        queryText(db_, "PRAGMA journal_size_limit=65536", nullptr);
     }
 
     if (version < kSchemaVersion) {
@@ -399,7 +473,15 @@ SettingsStore::OpenResult SettingsStore::checkAndLoad() {
         closeDb();
         return OpenResult::Ok;
     }
-    if (!prepareStatements()) return classify(sqlite3_errcode(db_), "preparing statements");
+    if (!prepareStatements()) {
+        const int prepareRc = sqlite3_extended_errcode(db_);
+        const OpenResult failed = classify(prepareRc, "preparing the statements that save settings");
+        // The file reads, but this version cannot write to its table as it is.
+        if ((prepareRc & 0xff) == SQLITE_ERROR) openCouldNotWrite_ = false;
+        return failed;
+    }
+    readDataVersion(&seenVersion_);
+    saved_ = values_;
     return OpenResult::Ok;
 }
 
@@ -412,7 +494,8 @@ bool SettingsStore::prepareStatements() {
                -1, &upsert_, nullptr) == SQLITE_OK &&
            sqlite3_prepare_v2(db_, "DELETE FROM settings WHERE key = ?1", -1, &delete_, nullptr) ==
                SQLITE_OK &&
-           sqlite3_prepare_v2(db_, "DELETE FROM settings", -1, &deleteAll_, nullptr) == SQLITE_OK;
+           sqlite3_prepare_v2(db_, "DELETE FROM settings", -1, &deleteAll_, nullptr) == SQLITE_OK &&
+           sqlite3_prepare_v2(db_, "PRAGMA data_version", -1, &dataVersion_, nullptr) == SQLITE_OK;
 }
 
 namespace {
@@ -501,7 +584,9 @@ void SettingsStore::closeDb() {
     sqlite3_finalize(upsert_);
     sqlite3_finalize(delete_);
     sqlite3_finalize(deleteAll_);
-    upsert_ = delete_ = deleteAll_ = nullptr;
+    sqlite3_finalize(dataVersion_);
+    upsert_ = delete_ = deleteAll_ = dataVersion_ = nullptr;
+    seenVersion_ = -1;
     if (db_ != nullptr) sqlite3_close(db_);
     db_ = nullptr;
 }
@@ -574,34 +659,144 @@ void SettingsStore::store(const std::string& key, const SettingsValue& value) {
     flush();
 }
 
-void SettingsStore::flush() {
-    if (db_ == nullptr || (pending_.empty() && !pendingDeleteAll_)) return;
-    bool ok;
-    if (pending_.size() == 1 && !pendingDeleteAll_) {
-        ok = writeKey(*pending_.begin());  // one statement, its own transaction
-    } else {
-        // Catching up after failed writes: everything that is owed goes in one transaction.
-        ok = exec("BEGIN IMMEDIATE");
-        if (ok && pendingDeleteAll_) {
-            ok = sqlite3_step(deleteAll_) == SQLITE_DONE;
-            sqlite3_reset(deleteAll_);
+void SettingsStore::raiseInt(const std::string& key, int value) {
+    rising_.insert(key);
+    auto other = savedElsewhere_.find(key);
+    if (other != savedElsewhere_.end()) value = std::max(value, other->second);
+    store(key, SettingsValue{SettingsValue::Kind::Int, value, {}});
+}
+
+void SettingsStore::refresh() {
+    if (db_ == nullptr) return;
+    mergeFromFile();
+    if (!pending_.empty()) flush();
+}
+
+bool SettingsStore::readDataVersion(long long* version) {
+    if (dataVersion_ == nullptr) return false;
+    const bool ok = sqlite3_step(dataVersion_) == SQLITE_ROW;
+    if (ok) *version = sqlite3_column_int64(dataVersion_, 0);
+    sqlite3_reset(dataVersion_);
+    return ok;
+}
+
+void SettingsStore::mergeFromFile() {
+    // A clear-all of ours is about to replace whatever the file holds.
+    long long version = -1;
+    if (pendingDeleteAll_ || !readDataVersion(&version) || version == seenVersion_) return;
+    std::map<std::string, SettingsValue> file;
+    if (loadRows(db_, file, nullptr) != SQLITE_OK) return;
+    seenVersion_ = version;
+    // Only keys whose value in the file differs from what this copy last saw there were changed by the
+    // other copy. Those this copy has not changed since take the other's value; those it has changed
+    // keep this copy's, except that a rising key takes the larger of the two.
+    std::set<std::string> keys;
+    for (const auto& entry : file) keys.insert(entry.first);
+    for (const auto& entry : saved_) keys.insert(entry.first);
+    for (const std::string& key : keys) {
+        auto theirs = file.find(key);
+        auto base = saved_.find(key);
+        const bool inFile = theirs != file.end(), wasInFile = base != saved_.end();
+        if (inFile == wasInFile && (!inFile || theirs->second == base->second)) continue;
+        if (inFile && theirs->second.kind == SettingsValue::Kind::Int) {
+            auto [other, added] = savedElsewhere_.try_emplace(key, theirs->second.intValue);
+            if (!added) other->second = std::max(other->second, theirs->second.intValue);
         }
-        for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) ok = writeKey(*it);
-        if (ok) ok = exec("COMMIT");
+        auto mine = values_.find(key);
+        if (pending_.count(key) == 0) {
+            if (inFile)
+                values_[key] = theirs->second;
+            else if (mine != values_.end())
+                values_.erase(mine);
+            continue;
+        }
+        const bool bothInts = inFile && mine != values_.end() &&
+                              mine->second.kind == SettingsValue::Kind::Int &&
+                              theirs->second.kind == SettingsValue::Kind::Int;
+        if (rising_.count(key) != 0 && bothInts && theirs->second.intValue >= mine->second.intValue) {
+            mine->second = theirs->second;
+            pending_.erase(key);
+        }
     }
+    saved_ = std::move(file);
+}
+
+bool SettingsStore::reopenAfterDiskFull() {
+    // Quietly: while the disk stays full every write tries again, and the first failure was said.
+    LogSink quiet;
+    std::swap(quiet, log_);
+    std::map<std::string, SettingsValue> mine = std::move(values_);
+    values_.clear();
+    const OpenResult result = openFile();
+    std::swap(quiet, log_);
+    if (result != OpenResult::Ok || db_ == nullptr) {
+        closeDb();
+        values_ = std::move(mine);
+        return false;
+    }
+    reopenOnWrite_ = false;
+    // The file as it is now (another copy may have saved since), with this run's changes over it.
+    for (const std::string& key : pending_) {
+        auto it = mine.find(key);
+        if (it == mine.end()) {
+            values_.erase(key);
+            continue;
+        }
+        auto there = values_.find(key);
+        if (rising_.count(key) != 0 && there != values_.end() &&
+            there->second.kind == SettingsValue::Kind::Int && it->second.kind == SettingsValue::Kind::Int &&
+            there->second.intValue > it->second.intValue)
+            continue;
+        values_[key] = it->second;
+    }
+    if (pendingDeleteAll_) values_ = std::move(mine);
+    // The full disk was said at start; like any write failure for space, it is said again only after
+    // saving has held up for a while.
+    writeFailureLogged_ = true;
+    failedForSpace_ = true;
+    writesSinceFailure_ = 0;
+    return true;
+}
+
+void SettingsStore::flush() {
+    if (db_ == nullptr && reopenOnWrite_ && (!pending_.empty() || pendingDeleteAll_)) reopenAfterDiskFull();
+    if (db_ == nullptr || (pending_.empty() && !pendingDeleteAll_)) return;
+    // One transaction: what another copy has saved since is read first, under the write lock, so nothing
+    // it wrote is overwritten by a value this copy has not seen.
+    bool ok = exec("BEGIN IMMEDIATE");
+    if (ok) mergeFromFile();
+    if (ok && pendingDeleteAll_) {
+        ok = sqlite3_step(deleteAll_) == SQLITE_DONE;
+        sqlite3_reset(deleteAll_);
+    }
+    for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) ok = writeKey(*it);
+    if (ok) ok = exec("COMMIT");
     if (!ok) {
-        std::string error =
-            isDiskFull(db_, sqlite3_extended_errcode(db_)) ? "disk full" : sqlite3_errmsg(db_);
+        const bool full = isDiskFull(db_, sqlite3_extended_errcode(db_));
+        std::string error = full ? "disk full" : sqlite3_errmsg(db_);
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        reportWriteFailure(error);
+        // Give the log's room back: what it holds goes into the database and the file is cut to nothing.
+        if (full) sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        reportWriteFailure(error, full);
         return;
+    }
+    if (pendingDeleteAll_) saved_.clear();
+    for (const std::string& key : pending_) {
+        auto it = values_.find(key);
+        if (it != values_.end())
+            saved_[key] = it->second;
+        else
+            saved_.erase(key);
     }
     pending_.clear();
     pendingDeleteAll_ = false;
     if (writeFailureLogged_) {
-        writeFailureLogged_ = false;
         sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-        log(kLogInfo, "settings: saving to " + path_ + " works again; the changes kept in memory are saved");
+        if (!failedForSpace_ || ++writesSinceFailure_ >= kWritesToRecover) {
+            writeFailureLogged_ = false;
+            log(kLogInfo,
+                "settings: saving to " + path_ + " works again; the changes kept in memory are saved");
+        }
     }
 }
 
@@ -635,9 +830,11 @@ bool SettingsStore::exec(const char* sql) {
     return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-void SettingsStore::reportWriteFailure(const std::string& error) {
+void SettingsStore::reportWriteFailure(const std::string& error, bool diskFull) {
+    writesSinceFailure_ = 0;
     if (writeFailureLogged_) return;
     writeFailureLogged_ = true;
+    failedForSpace_ = diskFull;
     log(kLogError, "settings: cannot save to " + path_ + " (" + error +
                        "); changes are kept in memory and saved with the next write that succeeds");
     // While saving fails, later writes try once without waiting so that the game does not stall.

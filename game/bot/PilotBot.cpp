@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -203,6 +204,12 @@ void PilotBot::findMissionObjects(engine::Scene& scene) {
     damageInWindow_ = 0;
     settled_ = finished_ = false;
     tail_ = 0;
+    // It aims the way the player does, through the crosshair and the main camera.
+    if (pilot_ && (!crosshair_ || !camera_)) {
+        missing_ = !crosshair_ ? "the player's helicopter has no Crosshair" : "the scene has no main camera";
+        engine::Log::error("autoplay: " + missing_ + ", which the bot aims through; it stops here");
+        finished_ = true;
+    }
 }
 
 void PilotBot::mission(engine::Scene& scene) {
@@ -212,6 +219,10 @@ void PilotBot::mission(engine::Scene& scene) {
         return;
     }
     if (!missionAnchor_) findMissionObjects(scene);
+    if (!missing_.empty()) {
+        apply({});
+        return;
+    }
 
     const GS state = screens->currentState;
     const bool shotDown = sawPlayer_ && !pilot_;

@@ -51,6 +51,9 @@ class PilotBot {
     bool finished() const { return finished_; }
     // The mission's outcome has settled (cleared, failed, or shot down).
     bool settled() const { return settled_; }
+    // What the bot needs and the player's helicopter lacks ("" while it can fly): the bot has stopped,
+    // and the run should end as failed.
+    const std::string& missing() const { return missing_; }
 
   private:
     void menu(engine::Scene& scene);
@@ -65,6 +68,7 @@ class PilotBot {
     bool tap(const std::string& nameOrPath);
     static void apply(const Controls& c);
 
+    std::string missing_;
     CountedEnemies enemies_;
     engine::Ref<engine::SceneObject> player_;
     engine::Ref<PlayerControl> pilot_;

@@ -504,7 +504,10 @@ engine::Routine AllGUI::Clear() {
     engine::Time::setTimeScale(0);
     flow::setCrosshair(scene(), false);
     GlobalEngine::maxLevel = raisedProgress(GlobalEngine::currentScene, GlobalEngine::maxLevel);
-    engine::Settings::store().setInt("MaxLevel", GlobalEngine::maxLevel);
+    // Progress only rises, also when another copy of the game has saved a higher one since this run read it.
+    auto& store = engine::Settings::store();
+    store.raiseInt("MaxLevel", GlobalEngine::maxLevel);
+    GlobalEngine::maxLevel = store.getInt("MaxLevel", GlobalEngine::maxLevel);
     flow::pauseAudio(scene(), "Player");
     flow::pauseAudio(scene(), "Music Audio");
     currentState = GS::Complete;

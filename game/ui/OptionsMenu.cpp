@@ -367,6 +367,8 @@ int OptionsMenu::displayed(const std::string& key) const {
 
 void OptionsMenu::step(const std::string& key, int direction) {
     if (!Options::entry(key)) return;
+    // The step goes from the value held now, which another copy of the game may have changed.
+    engine::Settings::store().refresh();
     const int next = Options::stepped(key, displayed(key), direction);
     if (key == "volumeMusic" || key == "volumeEffects") {
         // The slider and its switch move together: 0 is off, anything above is on.

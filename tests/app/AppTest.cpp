@@ -1,5 +1,6 @@
 // The rotorstorm program run headless on small content folders: exit status, messages, report, replay.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -146,6 +147,53 @@ TEST(AppTest, AnUnreadableInputScriptFails) {
         run(dir, headless(dir, kContent, "app basic", {"--frames", "1", "--replay", dir.path().string()}));
     EXPECT_EQ(folder.status, 1);
     EXPECT_NE(folder.err.find("is a folder, not an input script"), std::string::npos) << folder.err;
+}
+
+// Only a regular file of at most 8 MiB is read as an input script: a pipe that nobody writes, an endless
+// device and an oversized file each fail at once with a message.
+TEST(AppTest, AnInputScriptIsReadOnlyFromARegularFileOfBoundedSize) {
+    rotor_test::TempDir dir;
+    ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    {
+        std::ofstream big(dir.file("big.jsonl"), std::ios::binary);
+        const std::string line = "{\"frame\": 0}\n";
+        for (std::size_t n = 0; n <= (8u << 20) / line.size(); ++n) big << line;
+    }
+    struct Case {
+        std::string file, inErr;
+    };
+    const Case cases[] = {{dir.file("pipe"), "is not a regular file"},
+                          {"/dev/zero", "is not a regular file"},
+                          {dir.file("big.jsonl"), "too large"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        RunResult r = run(dir, headless(dir, kContent, "app basic", {"--frames", "1", "--replay", c.file}));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(c.inErr), std::string::npos) << r.err;
+    }
+}
+
+// An output named so that it is the settings file (by another name, a link or a hard link) is refused
+// before anything is written, and the progress in the file is kept.
+TEST(AppTest, AnOutputThatIsTheSettingsFileIsRefused) {
+    rotor_test::TempDir dir;
+    engine::SettingsStore::open(dir.file("settings.db"))->setInt("MaxLevel", 12);
+    fs::create_symlink(dir.file("settings.db"), dir.file("link.db"));
+    fs::create_hard_link(dir.file("settings.db"), dir.file("hard.db"));
+    const std::vector<std::string> cases[] = {{"--record", dir.file("link.db")},
+                                              {"--report", dir.file("hard.db")},
+                                              {"--report", "./settings.db"},
+                                              {"--record", dir.file("settings.db-wal")}};
+    for (const auto& extra : cases) {
+        SCOPED_TRACE(extra[0] + " " + extra[1]);
+        if (!fs::exists(extra[1])) continue;  // no log beside a closed file on this system
+        std::vector<std::string> more = {"--frames", "3"};
+        more.insert(more.end(), extra.begin(), extra.end());
+        RunResult r = run(dir, headless(dir, kContent, "app basic", more));
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("is the settings file"), std::string::npos) << r.err;
+        EXPECT_EQ(engine::SettingsStore::open(dir.file("settings.db"))->getInt("MaxLevel"), 12);
+    }
 }
 
 TEST(AppTest, ARecordingThatCannotBeWrittenFailsTheRun) {

@@ -1,6 +1,7 @@
 #include "game/enemies/air/AIController.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Fields.h"
 #include "engine/core/Random.h"
@@ -45,7 +46,8 @@ ENGINE_DEFINE_COMPONENT(AIController, t) {
     t.field("Target", &AIController::Target);
     t.field("TimeToLock", &AIController::TimeToLock);
     t.field("AttackDirection", &AIController::AttackDirection);
-    t.field("DistanceLock", &AIController::DistanceLock);
+    // Unset (the largest float) locks on at any distance.
+    t.field("DistanceLock", &AIController::DistanceLock, {0, std::numeric_limits<float>::max()});
     t.field("DistanceAttack", &AIController::DistanceAttack);
     t.field("FlyDistance", &AIController::FlyDistance);
     t.field("AIstate", &AIController::AIstate);

@@ -70,9 +70,10 @@ class RawDb {
 
 // A full disk under SQLite, as the default file layer for as long as it lives: writes to the database
 // and its journals fail as "full", and growing the WAL index fails as the system does on a full disk
-// (an I/O error with ENOSPC). Reads work.
+// (an I/O error with ENOSPC). Reads work. setFull(false) makes room (everything passes through).
 class FullDisk {
   public:
+    static void setFull(bool full) { full_ = full; }
     FullDisk() {
         real_ = sqlite3_vfs_find(nullptr);
         vfs_ = *real_;
@@ -82,6 +83,7 @@ class FullDisk {
         vfs_.xOpen = &FullDisk::open;
         vfs_.xGetLastError = [](sqlite3_vfs*, int, char*) { return ENOSPC; };
         sqlite3_vfs_register(&vfs_, 1);
+        full_ = true;
     }
     ~FullDisk() {
         sqlite3_vfs_unregister(&vfs_);
@@ -117,7 +119,9 @@ class FullDisk {
             w.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
                 return inner(f)->pMethods->xRead(inner(f), b, n, o);
             };
-            w.xWrite = [](sqlite3_file*, const void*, int, sqlite3_int64) { return SQLITE_FULL; };
+            w.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+                return full_ ? SQLITE_FULL : inner(f)->pMethods->xWrite(inner(f), b, n, o);
+            };
             w.xTruncate = [](sqlite3_file* f, sqlite3_int64 n) {
                 return inner(f)->pMethods->xTruncate(inner(f), n);
             };
@@ -137,7 +141,8 @@ class FullDisk {
             w.xDeviceCharacteristics = [](sqlite3_file* f) {
                 return inner(f)->pMethods->xDeviceCharacteristics(inner(f));
             };
-            w.xShmMap = [](sqlite3_file*, int, int, int, void volatile** p) {
+            w.xShmMap = [](sqlite3_file* f, int region, int size, int extend, void volatile** p) {
+                if (!full_) return inner(f)->pMethods->xShmMap(inner(f), region, size, extend, p);
                 *p = nullptr;
                 return SQLITE_IOERR_SHMSIZE;
             };
@@ -159,6 +164,7 @@ class FullDisk {
         return it->second;
     }
 
+    static inline bool full_ = true;
     sqlite3_vfs* real_ = nullptr;
     sqlite3_vfs vfs_{};
 };
@@ -502,6 +508,8 @@ TEST(SettingsStore, FullDiskKeepsValuesInMemoryAndLogsOnce) {
         EXPECT_FALSE(store->isPersistent());
         EXPECT_EQ(log.count(engine::kLogError), 1);
         EXPECT_TRUE(log.contains("disk full"));
+        // The log gave its room back.
+        EXPECT_EQ(fs::file_size(path + "-wal"), 0u);
     }
     // What was saved before the disk filled is intact.
     auto reopened = SettingsStore::open(path);
@@ -582,6 +590,158 @@ TEST(SettingsStore, NewerSchemaRowsThatReadAreUsed) {
     EXPECT_TRUE(log.contains("newer version"));
     EXPECT_EQ(readFile(path), before);
     EXPECT_TRUE(corruptCopies(dir).empty());
+}
+
+// Two copies of the game on one file, each with its own memory of the values: progress saved by one is
+// never lowered by the other's later clear, and each write of one first takes in what the other saved.
+TEST(SettingsStore, TwoCopiesOnOneFileKeepEachOthersProgressAndOptions) {
+    TempDir dir;
+    const std::string path = dir.file("settings.db");
+    auto first = SettingsStore::open(path);
+    auto second = SettingsStore::open(path);
+    first->raiseInt("MaxLevel", 29);
+    first->setInt("Sound", 0);
+    second->raiseInt("MaxLevel", 5);
+    EXPECT_EQ(second->getInt("MaxLevel"), 29);
+    EXPECT_EQ(second->getInt("Sound", 1), 0);
+    second->setInt("Music", 1);
+    // The first copy sees the second's option when it looks again, and keeps its own progress.
+    first->refresh();
+    EXPECT_EQ(first->getInt("Music"), 1);
+    // A progress the other copy saved after this one last looked is kept too.
+    second->raiseInt("MaxLevel", 30);
+    first->raiseInt("MaxLevel", 6);
+    EXPECT_EQ(first->getInt("MaxLevel"), 30);
+    first.reset();
+    second.reset();
+    auto reopened = SettingsStore::open(path);
+    EXPECT_EQ(reopened->getInt("MaxLevel"), 30);
+    EXPECT_EQ(reopened->getInt("Sound", 1), 0);
+    EXPECT_EQ(reopened->getInt("Music"), 1);
+}
+
+// A file with our table and columns that also carries triggers or views: none of them runs, the file is
+// set aside as not ours, its rows are carried over into a new file, and saving works.
+TEST(SettingsStore, TriggersAndViewsInTheFileNeverRun) {
+    const char* cases[] = {
+        "CREATE TRIGGER wipe AFTER UPDATE ON settings BEGIN DELETE FROM settings; END;",
+        "CREATE TRIGGER again AFTER UPDATE ON settings BEGIN UPDATE settings SET ivalue = ivalue + 1; END;"
+        "PRAGMA recursive_triggers = ON;",
+        "CREATE TRIGGER grow AFTER INSERT ON settings BEGIN INSERT INTO settings VALUES(hex(randomblob(8)), "
+        "0, 1, NULL); END;",
+        "CREATE VIEW everything AS SELECT * FROM settings;",
+    };
+    for (const char* extra : cases) {
+        SCOPED_TRACE(extra);
+        TempDir dir;
+        const std::string path = dir.file("settings.db");
+        SettingsStore::open(path)->setInt("MaxLevel", 8);
+        {
+            RawDb raw(path);
+            ASSERT_EQ(raw.exec(extra), SQLITE_OK);
+        }
+        LogLines log;
+        {
+            auto store = SettingsStore::open(path, log.sink());
+            EXPECT_EQ(store->getInt("MaxLevel"), 8);
+            store->setInt("MaxLevel", 9);
+            store->setInt("Sound", 0);
+            EXPECT_TRUE(store->isPersistent());
+        }
+        EXPECT_TRUE(log.contains("not a settings database"));
+        EXPECT_EQ(corruptCopies(dir).size(), 1u);
+        RawDb raw(path);
+        EXPECT_EQ(raw.text("SELECT count(*) FROM sqlite_schema WHERE type IN ('trigger', 'view')"), "0");
+        EXPECT_EQ(raw.text("SELECT count(*) FROM settings"), "2");
+        EXPECT_EQ(raw.text("SELECT ivalue FROM settings WHERE key = 'MaxLevel'"), "9");
+    }
+}
+
+// A header that names a file format SQLite does not know (byte 18: needed to write, 19: to read) is
+// damage like any other: the file is set aside, what reads is kept, and a new file takes the writes.
+TEST(SettingsStore, UnknownFileFormatIsKeptAsideAndANewFileStarted) {
+    struct Case {
+        int offset;
+        bool rowsSurvive;
+    };
+    for (const Case c : {Case{18, true}, Case{19, false}}) {
+        SCOPED_TRACE(c.offset);
+        TempDir dir;
+        const std::string path = dir.file("settings.db");
+        SettingsStore::open(path)->setInt("MaxLevel", 6);
+        std::string bytes = readFile(path);
+        ASSERT_GT(bytes.size(), 20u);
+        bytes[static_cast<std::size_t>(c.offset)] = 3;
+        writeFile(path, bytes);
+        LogLines log;
+        {
+            auto store = SettingsStore::open(path, log.sink());
+            EXPECT_EQ(store->getInt("MaxLevel", 1), c.rowsSurvive ? 6 : 1);
+            store->setInt("Sound", 0);
+            EXPECT_TRUE(store->isPersistent());
+        }
+        EXPECT_TRUE(log.contains("damaged"));
+        EXPECT_FALSE(log.contains("read-only"));
+        ASSERT_EQ(corruptCopies(dir).size(), 1u);
+        EXPECT_EQ(readFile(corruptCopies(dir)[0].string()), bytes);
+        auto reopened = SettingsStore::open(path);
+        EXPECT_EQ(reopened->getInt("MaxLevel", 1), c.rowsSurvive ? 6 : 1);
+        EXPECT_EQ(reopened->getInt("Sound", 1), 0);
+    }
+}
+
+// Our columns, but a table this version cannot write to (no key constraint): the log says what failed,
+// not that the file is read-only, and its values are used.
+TEST(SettingsStore, StatementsThatCannotBePreparedSayWhy) {
+    TempDir dir;
+    const std::string path = dir.file("settings.db");
+    {
+        RawDb raw(path);
+        ASSERT_EQ(raw.exec("CREATE TABLE settings(key TEXT, kind INTEGER, ivalue INTEGER, svalue TEXT);"
+                           "INSERT INTO settings VALUES('MaxLevel', 0, 4, NULL); PRAGMA user_version = 1;"),
+                  SQLITE_OK);
+    }
+    LogLines log;
+    auto store = SettingsStore::open(path, log.sink());
+    EXPECT_EQ(store->getInt("MaxLevel"), 4);
+    EXPECT_FALSE(store->isPersistent());
+    EXPECT_TRUE(log.contains("preparing the statements"));
+    EXPECT_TRUE(log.contains("ON CONFLICT"));
+    EXPECT_FALSE(log.contains("read-only"));
+}
+
+// A nearly full disk where some writes fit and some do not: one line for the lot, until saving has
+// worked for a while and then fails again. A start on a full disk saves once there is room.
+TEST(SettingsStore, NearlyFullDiskIsSaidOnceAndAStartOnAFullDiskSavesWhenThereIsRoom) {
+    TempDir dir;
+    const std::string path = dir.file("settings.db");
+    SettingsStore::open(path)->setInt("MaxLevel", 6);
+    LogLines log;
+    {
+        FullDisk disk;
+        auto store = SettingsStore::open(path, log.sink());
+        store->setInt("MaxLevel", 7);
+        EXPECT_FALSE(store->isPersistent());
+        FullDisk::setFull(false);
+        store->setInt("Sound", 0);
+        EXPECT_TRUE(store->isPersistent());
+        for (int write = 0; write < 40; ++write) {
+            FullDisk::setFull(write % 2 == 0);
+            store->setInt("Levels", write);
+        }
+        EXPECT_EQ(log.count(engine::kLogError), 1);
+        FullDisk::setFull(false);
+        for (int write = 0; write < SettingsStore::kWritesToRecover; ++write) store->setInt("Levels", write);
+        EXPECT_TRUE(log.contains("works again"));
+        FullDisk::setFull(true);
+        store->setInt("Levels", 99);
+        EXPECT_EQ(log.count(engine::kLogError), 2);
+        FullDisk::setFull(false);
+    }
+    auto reopened = SettingsStore::open(path);
+    EXPECT_EQ(reopened->getInt("MaxLevel"), 7);
+    EXPECT_EQ(reopened->getInt("Sound", 1), 0);
+    EXPECT_EQ(reopened->getInt("Levels"), 99);
 }
 
 }  // namespace

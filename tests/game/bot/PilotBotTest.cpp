@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <tuple>
 
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/io/EngineTypes.h"
 #include "engine/io/SceneLoader.h"
@@ -13,6 +14,7 @@
 #include "game/core/Level_Manager.h"
 #include "game/damage/DamageManager.h"
 #include "game/flow/FlowFixture.h"
+#include "game/weapons/Crosshair.h"
 
 namespace flowtest {
 namespace {
@@ -91,6 +93,26 @@ TEST_F(PilotBotTest, ClearsABattleThroughTheControlsAndEndsTheRunAfterTheOutcome
     // Same seed, same flight, frame for frame.
     EXPECT_EQ(first.frames, second.frames);
     EXPECT_EQ(first.position, second.position);
+}
+
+// A helicopter without the crosshair the bot aims through: the bot says so once and stops, instead of
+// flying blind (or not at all).
+TEST_F(PilotBotTest, WithoutACrosshairItSaysWhatItNeedsAndStops) {
+    loadSmallBattle();
+    engine::SceneObject* player = scene().find("Player");
+    ASSERT_NE(player, nullptr);
+    scene().destroy(player->getComponent<game::Crosshair>());
+    engine.frame(1 / 60.f);
+    ASSERT_EQ(player->getComponent<game::Crosshair>(), nullptr);
+    engine::Log::clearErrors();
+    PilotBot bot;
+    fly(
+        bot, [&] { return bot.finished(); }, 60 * 10);
+    EXPECT_TRUE(bot.finished());
+    EXPECT_NE(bot.missing().find("Crosshair"), std::string::npos) << bot.missing();
+    fly(
+        bot, [] { return false; }, 60);
+    EXPECT_EQ(engine::Log::errors().size(), 1u);
 }
 
 TEST_F(PilotBotTest, FromTheMainMenuItStartsTheHighestUnlockedVariant) {

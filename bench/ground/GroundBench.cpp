@@ -235,9 +235,9 @@ const bool registered = [] {
 
 // The same battle in cells of 45 enemies, each cell around a helicopter of its own, the cells on a square
 // grid 1,000 apart. That is beyond every range: a gun's 250, a truck's 600 (and trucks only wake for their
-// own helicopter), and a shot's flight, which ends at most about 430 past its own helicopter (120 a second
-// for 4 s, from at most 195 out). So no cell sees another's shots, and the density of enemies and shots is
-// that of one cell at every size: the cost per enemy should stay flat.
+// own helicopter), and a shot's flight of 480 (120 a second for 4 s), which, aimed in at its own
+// helicopter from 74 to 200 away, ends at most about 410 past it. So no cell sees another's shots, and the
+// density of enemies and shots is that of one cell at every size: the cost per enemy should stay flat.
 // The shots in flight rise and fall with the bursts and rests, which keep in step over a 3 s beat, and the
 // beat's peak grows for the first 12 s. So the measure starts at 12 s and covers whole beats.
 constexpr int kCellEnemies = 45;

@@ -81,17 +81,19 @@ SceneObject& place(engine::Scene& s, const std::string& name, const Vec3& at, Sc
     return o;
 }
 
-SceneObject& barrel(engine::Scene& s, SceneObject& on, const Vec3& local) {
+// `player` null: the enemies take "Player" themselves.
+SceneObject& barrel(engine::Scene& s, SceneObject& on, const Vec3& local, SceneObject* player) {
     SceneObject& b = s.create("Muzzle", &on);
     b.transform().setLocalPosition(local);
     auto* gun = b.addComponent<game::ShootBullet>();
     gun->bullet = {"shot"};
+    gun->player = player;
     return b;
 }
 
-// Trucks on concentric loops 90..195 out, at least 14 apart along a loop (more than the 10 each keeps
-// clear ahead, plus a truck's length), so that all of them drive.
-void addTrucks(engine::Scene& s, int count) {
+// Trucks on concentric loops 90..195 out from `centre`, at least 14 apart along a loop (more than the 10
+// each keeps clear ahead, plus a truck's length), so that all of them drive.
+void addTrucks(engine::Scene& s, int count, const Vec3& centre = Vec3(0), SceneObject* player = nullptr) {
     int made = 0;
     for (float r = 90; r <= 195 && made < count; r += 6) {
         SceneObject& routeObj = s.create("Route");
@@ -99,13 +101,13 @@ void addTrucks(engine::Scene& s, int count) {
         constexpr int kPoints = 24;
         for (int i = 0; i < kPoints; ++i) {
             const float a = 2 * kPi * float(i) / kPoints;
-            SceneObject& p = place(s, "P", Vec3(r * std::cos(a), 0, r * std::sin(a)), &routeObj);
+            SceneObject& p = place(s, "P", centre + Vec3(r * std::cos(a), 0, r * std::sin(a)), &routeObj);
             route->patrolPoints.emplace_back(p.addComponent<game::PatrolPoint>());
         }
         const int onLoop = std::min(count - made, int(2 * kPi * r / 14));
         for (int i = 0; i < onLoop; ++i, ++made) {
             const float a = 2 * kPi * (float(i) + 0.5f) / float(onLoop);
-            SceneObject& t = place(s, "Truck", Vec3(r * std::cos(a), 0, r * std::sin(a)));
+            SceneObject& t = place(s, "Truck", centre + Vec3(r * std::cos(a), 0, r * std::sin(a)));
             t.transform().lookAt(t.transform().position() + Vec3(-std::sin(a), 0, std::cos(a)));
             auto* body = t.addComponent<engine::RigidBody>();
             body->isKinematic = true;
@@ -119,17 +121,18 @@ void addTrucks(engine::Scene& s, int count) {
             drive->moveSpeed = 8;
             drive->patrolPointRadius = 2;
             drive->angularSpeed = 1.5f;
+            drive->player = player;
             SceneObject& turret = s.create("Turret", &t);
             turret.transform().setLocalPosition(Vec3(0, 2.8f, 0.6f));
-            turret.addComponent<game::RotateTurret>();
-            barrel(s, turret, Vec3(0, 0.5f, 2));
+            turret.addComponent<game::RotateTurret>()->player = player;
+            barrel(s, turret, Vec3(0, 0.5f, 2), player);
         }
     }
 }
 
 // Guns spread evenly over the lower half of a sphere 120 around the helicopter, so that each one's
 // view runs straight in to it past the others.
-void addGuns(engine::Scene& s, int count, const Vec3& heli) {
+void addGuns(engine::Scene& s, int count, const Vec3& heli, SceneObject* player = nullptr) {
     const float golden = kPi * (3 - std::sqrt(5.0f));
     for (int i = 0; i < count; ++i) {
         const float down = 0.15f + 0.8f * (float(i) + 0.5f) / float(count);  // sine of the depression
@@ -148,21 +151,22 @@ void addGuns(engine::Scene& s, int count, const Vec3& heli) {
         aim->gunBody = &body;
         aim->gunTurret = &turret;
         aim->shootableDistance = 250;
-        barrel(s, turret, Vec3(0.35f, 0, 3.6f));
-        barrel(s, turret, Vec3(-0.35f, 0, 3.6f));
+        aim->player = player;
+        barrel(s, turret, Vec3(0.35f, 0, 3.6f), player);
+        barrel(s, turret, Vec3(-0.35f, 0, 3.6f), player);
     }
 }
 
-// Soldiers inside 55 out (within 80 of the helicopter 50 up), on a grid 2.5 apart, looking up at it
-// over each other's heads.
-void addSoldiers(engine::Scene& s, int count) {
+// Soldiers inside 55 out from `centre` (within 80 of the helicopter 50 up), on a grid 2.5 apart, looking
+// up at it over each other's heads.
+void addSoldiers(engine::Scene& s, int count, const Vec3& centre = Vec3(0), SceneObject* player = nullptr) {
     // As far apart as the disc allows, never closer than 2.5.
     const float step = std::max(2.5f, std::sqrt(kPi * 55 * 55 / float(std::max(1, count))));
     int made = 0;
     for (float x = -55; x <= 55 && made < count; x += step)
         for (float z = -55; z <= 55 && made < count; z += step) {
             if (std::hypot(x, z) > 55) continue;
-            SceneObject& o = place(s, "Soldier", Vec3(x, 0, z));
+            SceneObject& o = place(s, "Soldier", centre + Vec3(x, 0, z));
             auto* capsule = o.addComponent<engine::CapsuleCollider>();
             capsule->center = Vec3(0, 0.9f, 0);
             capsule->radius = 0.4f;
@@ -174,8 +178,18 @@ void addSoldiers(engine::Scene& s, int count) {
             auto* b = o.addComponent<game::SoldierBehaviour>();
             b->bullet = {"shot"};
             b->shootPos = &muzzle;
+            b->player = player;
             ++made;
         }
+}
+
+// A hovering helicopter: "Player" on the "Player" layer, with a collider the view rays meet.
+SceneObject& helicopter(engine::Scene& s, const Vec3& at) {
+    SceneObject& heli = place(s, "Player", at);
+    heli.setTag("Player");
+    heli.setLayer(engine::Layers::find("Player"));
+    heli.addComponent<engine::SphereCollider>()->radius = 3;
+    return heli;
 }
 
 void GroundEnemiesAtWork(benchmark::State& state) {
@@ -190,10 +204,7 @@ void GroundEnemiesAtWork(benchmark::State& state) {
     shots.projectile = state.range(1) == 2;
     engine::Scene& s = eng.scene();
     s.setTemplateSource(&shots);
-    SceneObject& heli = place(s, "Player", Vec3(0, 50, 0));
-    heli.setTag("Player");
-    heli.setLayer(engine::Layers::find("Player"));
-    heli.addComponent<engine::SphereCollider>()->radius = 3;
+    SceneObject& heli = helicopter(s, Vec3(0, 50, 0));
     addTrucks(s, enemies / 4);
     addSoldiers(s, enemies / 4);
     addGuns(s, enemies - 2 * (enemies / 4), heli.transform().position());
@@ -218,6 +229,71 @@ const bool registered = [] {
                 ->ArgNames({"enemies", "shots"})
                 ->Args({enemies, shots})
                 ->Iterations(enemies < 4500 ? 600 : 30)
+                ->Unit(benchmark::kMillisecond);
+    return true;
+}();
+
+// The same battle in cells of 45 enemies, each cell around a helicopter of its own, the cells on a square
+// grid 1,000 apart. That is beyond every range: a gun's 250, a truck's 600 (and trucks only wake for their
+// own helicopter), and a shot's flight of 480 (120 a second for 4 s), which, aimed in at its own
+// helicopter from 74 to 200 away, ends at most about 410 past it. So no cell sees another's shots, and the
+// density of enemies and shots is that of one cell at every size: the cost per enemy should stay flat.
+// The shots in flight rise and fall with the bursts and rests, which keep in step over a 3 s beat, and the
+// beat's peak grows for the first 12 s. So the measure starts at 12 s and covers whole beats.
+constexpr int kCellEnemies = 45;
+constexpr float kCellSpacing = 1000;
+constexpr int kSteadyAfterFrames = 12 * 60;
+constexpr int kBeatFrames = 3 * 60;
+
+void GroundEnemiesInCells(benchmark::State& state) {
+    engine::Log::setPrintLevel(engine::LogLevel::Error);
+    engine::Random::seed(1);
+    const int enemies = int(state.range(0));
+    const int cells = enemies / kCellEnemies;
+    const int side = int(std::ceil(std::sqrt(double(cells))));
+    engine::Engine eng;
+    ShotTemplate shots;
+    shots.live = state.range(1) != 0;
+    engine::Scene& s = eng.scene();
+    s.setTemplateSource(&shots);
+    for (int c = 0; c < cells; ++c) {
+        const Vec3 centre(float(c % side) * kCellSpacing, 0, float(c / side) * kCellSpacing);
+        SceneObject& heli = helicopter(s, centre + Vec3(0, 50, 0));
+        addTrucks(s, kCellEnemies / 4, centre, &heli);
+        addSoldiers(s, kCellEnemies / 4, centre, &heli);
+        addGuns(s, kCellEnemies - 2 * (kCellEnemies / 4), heli.transform().position(), &heli);
+    }
+    for (int i = 0; i < kSteadyAfterFrames; ++i) eng.frame(1.0f / 60);
+    // Shots in flight per cell, on average and at the beat's peak, counted every 6th frame outside the
+    // timing: they match one cell's at every size when the cells keep to themselves.
+    long frames = 0, samples = 0;
+    double shotsSum = 0, shotsPeak = 0;
+    for (auto _ : state) {
+        eng.frame(1.0f / 60);
+        if (++frames % 6 == 0) {
+            state.PauseTiming();
+            const double n = double(s.findObjectsOfType<game::Damage>().size()) / cells;
+            shotsSum += n;
+            shotsPeak = std::max(shotsPeak, n);
+            ++samples;
+            state.ResumeTiming();
+        }
+    }
+    state.counters["us/enemy"] = benchmark::Counter(
+        double(frames) * double(enemies), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["shots/cell"] = samples ? shotsSum / double(samples) : 0;
+    state.counters["peak shots/cell"] = shotsPeak;
+    s.setTemplateSource(nullptr);
+}
+// Two beats (6 s of game time) at every size, six at 45, where a frame is short; with the shots as the
+// game has them (1) and without them (0).
+const bool registeredCells = [] {
+    for (int shots : {1, 0})
+        for (int enemies : {45, 450, 4500})
+            benchmark::RegisterBenchmark("GroundEnemiesInCells", GroundEnemiesInCells)
+                ->ArgNames({"enemies", "shots"})
+                ->Args({enemies, shots})
+                ->Iterations((enemies == 45 ? 6 : 2) * kBeatFrames)
                 ->Unit(benchmark::kMillisecond);
     return true;
 }();

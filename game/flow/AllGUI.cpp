@@ -494,6 +494,7 @@ engine::Routine AllGUI::Fail() {
 
 void AllGUI::MissionClear() {
     currentState = GS::PreState;
+    clearSettling_ = true;
     DisableGUIandControl();
     startRoutine("Clear");
 }
@@ -511,6 +512,7 @@ engine::Routine AllGUI::Clear() {
     flow::pauseAudio(scene(), "Player");
     flow::pauseAudio(scene(), "Music Audio");
     currentState = GS::Complete;
+    clearSettling_ = false;
 }
 
 void AllGUI::loadMenu() {
@@ -549,9 +551,11 @@ void AllGUI::PressedMenuPause() {
 }
 
 bool AllGUI::failedPanelAnswers() const {
-    // Not during the failure's wait, nor under the pause panel or the mission-exit dialog (both can be
-    // opened over the panel the helicopter shows when it is shot down).
-    return currentState != GS::PreState && currentState != GS::Pause && !shown(exitpanel);
+    // A failure stores nothing, so its panel answers from the moment it shows, during the failure's wait
+    // too. Not while a clear is still settling (its progress is not stored yet), nor under the pause panel
+    // or the mission-exit dialog (both can be opened over the panel the helicopter shows when it is shot
+    // down).
+    return !clearSettling_ && currentState != GS::Pause && !shown(exitpanel);
 }
 
 void AllGUI::PressedReplayLevelFailed() {
@@ -599,6 +603,7 @@ void AllGUI::PressedResumePause() {
     setMissionControls(true);
     flow::hide(pausepanel);
     flow::setCrosshair(scene(), true);
+    flow::setGuiTexture(scene(), "GUI/pause", true);  // hidden by the pause or the exit dialog
     flow::playAudio(scene(), "Player");
     flow::playAudio(scene(), "Music Audio");
     engine::Log::debug("Resume");
@@ -644,6 +649,7 @@ void AllGUI::PressedNoExitGame1() {
         ad->RemoveBottomRightBanner();
         ad->ShowTopRightBanner();
     }
+    flow::setGuiTexture(scene(), "GUI/pause", true);  // the mission runs again: its pause icon is back
     EnableGUIandControl();
 }
 

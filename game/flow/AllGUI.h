@@ -168,6 +168,7 @@ class AllGUI : public engine::Component {
 
     engine::Ref<engine::SceneObject> auidoListen;
     std::int32_t sellevel_ = 0;
+    bool clearSettling_ = false;  // from the clear until its progress is stored
 };
 
 }  // namespace game

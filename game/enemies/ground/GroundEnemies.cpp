@@ -3,6 +3,7 @@
 #include "engine/core/TypeInfo.h"
 #include "game/enemies/ground/AntiAirGunControl.h"
 #include "game/enemies/ground/AntiAirGunDestroyer.h"
+#include "game/enemies/ground/FollowTargetPatrol.h"
 #include "game/enemies/ground/ManageHealth.h"
 #include "game/enemies/ground/PatrolMoveController.h"
 #include "game/enemies/ground/PatrolPoint.h"
@@ -22,6 +23,7 @@ void registerGroundEnemyComponents() {
     auto& r = engine::TypeRegistry::instance();
     r.add(AntiAirGunControl::staticType());
     r.add(AntiAirGunDestroyer::staticType());
+    r.add(FollowTargetPatrol::staticType());
     r.add(ManageHealth::staticType());
     r.add(PatrolMoveController::staticType());
     r.add(PatrolPoint::staticType());

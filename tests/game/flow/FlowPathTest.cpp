@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "FlowFixture.h"
+#include "engine/gui/GuiTexture.h"
 #include "engine/input/InputScript.h"
 #include "engine/io/EngineTypes.h"
 #include "engine/io/SceneLoader.h"
@@ -324,6 +325,73 @@ TEST_F(FlowPath, EveryMissionsHelicopterFiresItsThreeWeapons) {
         EXPECT_LT(GlobalGameState::c_bulletCount, GlobalGameState::g_bulletCount[v]);
         EXPECT_LT(GlobalGameState::c_missileCount, GlobalGameState::g_missileCount[v]);
         EXPECT_LT(GlobalGameState::c_guideMissileCount, GlobalGameState::g_guideMissileCount[v]);
+    }
+}
+
+// Out of ammunition, the failed panel shows at once and its buttons answer at once: a failure stores
+// nothing, so nothing waits for its five seconds to pass.
+TEST_F(FlowPath, TheFailedPanelAnswersAsSoonAsTheAmmunitionRunsOut) {
+    using game::GlobalGameState;
+    for (const char* button : {"Replay", "Menu"}) {
+        SCOPED_TRACE(button);
+        startMission();
+        play(R"({"frame": 1, "press": "Start"})");
+        GlobalGameState::c_bulletCount = 0;
+        GlobalGameState::c_missileCount = 0;
+        GlobalGameState::c_guideMissileCount = 0;
+        // The press waits until the panel shows; the run ends a tenth of the failure's wait later.
+        play(std::string(R"({"frame": 1, "press": "UI Root/Camera/Failed/)") + button + "\"}", 2, 30);
+        if (std::string(button) == "Menu") {
+            EXPECT_EQ(scene().name(), "main menu");
+            continue;
+        }
+        EXPECT_EQ(scene().name(), "Sea");
+        EXPECT_EQ(GlobalGameState::c_bulletCount, GlobalGameState::g_bulletCount[0]);  // a fresh mission
+        EXPECT_EQ(gui()->currentState, GS::InGame);
+        EXPECT_EQ(engine::Time::timeScale(), 0);  // behind its opening panel
+    }
+}
+
+// The pause icon in the corner hides while the mission stands still under the pause panel or the exit
+// dialog, and is back, and answers, whenever the mission resumes: by a button or by the back key.
+TEST_F(FlowPath, ThePauseIconIsBackWheneverTheMissionResumes) {
+    auto iconShown = [this] {
+        const engine::SceneObject* o = scene().find("GUI/pause");
+        return o && o->getComponent<engine::GuiTexture>()->enabled();
+    };
+    struct Case {
+        const char* what;
+        const char* stop;    // stands the mission still
+        const char* resume;  // and runs it again
+    } cases[] = {
+        {"the pause icon, then Resume", R"({"frame": 1, "press": "GUI/pause"})",
+         R"({"frame": 1, "press": "Resume"})"},
+        {"the back key twice", R"({"frame": 1, "keys": ["Escape"]})", R"({"frame": 1, "keys": ["Escape"]})"},
+        {"the exit icon, then No", R"({"frame": 1, "press": "GUI/exit"})",
+         R"({"frame": 1, "press": "UI Root/Camera/Exit Game1/No"})"},
+        {"the exit icon, then the back key", R"({"frame": 1, "press": "GUI/exit"})",
+         R"({"frame": 1, "keys": ["Escape"]})"},
+        {"the controls' pause button, then Resume",
+         R"({"frame": 1, "press": "UI Root/Camera/Controls/Pause Button"})",
+         R"({"frame": 1, "press": "Resume"})"},
+    };
+    startMission();
+    play(R"({"frame": 1, "press": "Start"})");
+    ASSERT_TRUE(iconShown());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        play(c.stop, 40);
+        EXPECT_EQ(engine::Time::timeScale(), 0);
+        EXPECT_FALSE(iconShown());
+        play(c.resume, 40);
+        EXPECT_EQ(gui()->currentState, GS::InGame);
+        EXPECT_EQ(engine::Time::timeScale(), 1);
+        EXPECT_TRUE(iconShown());
+        // A press lands only on what is shown: the icon pauses again.
+        play(R"({"frame": 1, "press": "GUI/pause"})", 40);
+        EXPECT_EQ(gui()->currentState, GS::Pause);
+        play(R"({"frame": 1, "press": "Resume"})", 40);
+        ASSERT_EQ(gui()->currentState, GS::InGame);
     }
 }
 

@@ -111,21 +111,19 @@ TEST_F(Outcome, ProgressRule) {
 }
 
 // A tap on "Next" or "Menu" within the clear's wait would leave before the progress is stored: the
-// outcome panels' buttons wait until their screen has settled. Leaving by the pause panel during the
-// wait still stores nothing.
-TEST_F(Outcome, OutcomeButtonsAnswerOnlyOnceTheScreenHasSettled) {
+// complete panel's buttons wait until their screen has settled. A failure stores nothing, so the failed
+// panel's buttons answer from the moment it shows, unless a clear is settling too. Leaving by the pause
+// panel during the clear's wait still stores nothing.
+TEST_F(Outcome, OutcomeButtonsAnswerOnceThereIsNothingLeftToStore) {
     using Handler = void (AllGUI::*)();
     struct Case {
         const char* name;
         Handler handler;
         bool clear;  // the clear sequence, else the failure
-        float wait;
     } cases[] = {
-        {"PressedNextLevelLevelClear", &AllGUI::PressedNextLevelLevelClear, true, 1},
-        {"PressedReplayLevelClear", &AllGUI::PressedReplayLevelClear, true, 1},
-        {"PressedMenuLevelClear", &AllGUI::PressedMenuLevelClear, true, 1},
-        {"PressedReplayLevelFailed", &AllGUI::PressedReplayLevelFailed, false, 5},
-        {"PressedMenuLevelFailed", &AllGUI::PressedMenuLevelFailed, false, 5},
+        {"PressedNextLevelLevelClear", &AllGUI::PressedNextLevelLevelClear, true},
+        {"PressedReplayLevelClear", &AllGUI::PressedReplayLevelClear, true},
+        {"PressedMenuLevelClear", &AllGUI::PressedMenuLevelClear, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,21 +131,71 @@ TEST_F(Outcome, OutcomeButtonsAnswerOnlyOnceTheScreenHasSettled) {
         store->deleteAll();
         GlobalEngine::currentScene = 4;
         GlobalEngine::maxLevel = 4;
-        c.clear ? gui.MissionClear() : gui.MissionFail();
+        gui.MissionClear();
         loads.clear();
         for (float part : {0.0f, 0.4f, 0.45f}) {  // pressed at once, and on till near the end of the wait
-            runFor(part * c.wait);
+            runFor(part);
             (gui.*c.handler)();
             frame();
         }
         EXPECT_TRUE(loads.empty());
         EXPECT_EQ(gui.currentState, GS::PreState);
-        runFor(0.2f * c.wait);
-        ASSERT_EQ(gui.currentState, c.clear ? GS::Complete : GS::Fail);
-        EXPECT_EQ(store->getInt("MaxLevel"), c.clear ? 5 : 0);
+        runFor(0.2f);
+        ASSERT_EQ(gui.currentState, GS::Complete);
+        EXPECT_EQ(store->getInt("MaxLevel"), 5);
         (gui.*c.handler)();
         frame();
         EXPECT_EQ(loads.size(), 1u);
+    }
+
+    // Out of ammunition: pressed on the failure's first frame, and late in its wait.
+    struct Failed {
+        const char* name;
+        Handler handler;
+        float after;
+        const char* load;
+        GS state;
+    } failed[] = {
+        {"replay at once", &AllGUI::PressedReplayLevelFailed, 0, "Sea", GS::InGame},
+        {"menu at once", &AllGUI::PressedMenuLevelFailed, 0, "main menu", GS::MainMenu},
+        {"replay late in the wait", &AllGUI::PressedReplayLevelFailed, 4.5f, "Sea", GS::InGame},
+    };
+    for (const Failed& c : failed) {
+        SCOPED_TRACE(c.name);
+        auto& gui = mission();
+        gui.MissionFail();
+        frame();
+        runFor(c.after);
+        ASSERT_TRUE(gui.leevelfailed->activeSelf());
+        ASSERT_EQ(gui.currentState, GS::PreState);
+        loads.clear();
+        (gui.*c.handler)();
+        frame();
+        EXPECT_EQ(loads, std::vector<std::string>{c.load});
+        EXPECT_FALSE(gui.leevelfailed->activeSelf());
+        EXPECT_EQ(gui.currentState, c.state);
+        EXPECT_EQ(engine::Time::timeScale(), 1);
+    }
+
+    // Shot down while the clear settles: the failed panel waits with the complete one, so that the
+    // progress is stored first.
+    {
+        auto& gui = mission();
+        GlobalEngine::currentScene = 4;
+        GlobalEngine::maxLevel = 4;
+        gui.MissionClear();
+        gui.leevelfailed->setActive(true);
+        loads.clear();
+        runFor(0.5f);
+        gui.PressedReplayLevelFailed();
+        frame();
+        EXPECT_TRUE(loads.empty());
+        runFor(0.6f);
+        ASSERT_EQ(gui.currentState, GS::Complete);
+        gui.PressedReplayLevelFailed();
+        frame();
+        EXPECT_EQ(loads, std::vector<std::string>{"Sea"});
+        EXPECT_EQ(store->getInt("MaxLevel"), 5);
     }
 
     // Shot down, the helicopter shows the failed panel itself, with no wait: its buttons answer at once,
@@ -168,6 +216,7 @@ TEST_F(Outcome, OutcomeButtonsAnswerOnlyOnceTheScreenHasSettled) {
     }
 
     auto& gui = mission();
+    store->deleteAll();
     GlobalEngine::currentScene = 4;
     GlobalEngine::maxLevel = 4;
     gui.MissionClear();

@@ -88,9 +88,9 @@ TEST_F(PauseSettings, PauseFreezesEverythingAndResumeBringsItBack) {
     EXPECT_TRUE(touchOn());
     EXPECT_EQ(gui.currentState, GS::InGame);
     EXPECT_EQ(game::flow::listenerVolume(), 1);
-    // Resume leaves the pause panel where it is and the pause texture off.
+    // Resume leaves the pause panel where it is, and brings the pause texture back.
     EXPECT_EQ(scene().find("UI Root/Camera/Pause")->transform().localPosition().x, 0);
-    EXPECT_FALSE(pauseTextureOn());
+    EXPECT_TRUE(pauseTextureOn());
 }
 
 TEST_F(PauseSettings, PauseAfterTheHelicopterIsGoneStillFreezesTheMusic) {

@@ -1,10 +1,16 @@
 // Patrol routes and the movers that follow them: the first point a newcomer heads for, the order in
-// which looping and ping-pong routes are driven, and what a mover does when its route breaks.
+// which looping and ping-pong routes are driven, and what a mover does when its route breaks; and the
+// follower that sits on the helicopter, turning slowly.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/io/EngineTypes.h"
+#include "engine/io/SceneLoader.h"
+#include "game/GameTypes.h"
+#include "game/enemies/ground/FollowTargetPatrol.h"
 #include "game/enemies/ground/PatrolMoveController.h"
 #include "tests/game/enemies/ground/GroundScene.h"
 
@@ -141,6 +147,65 @@ TEST_F(PatrolTest, MoverWithoutARouteStandsStill) {
     o.addComponent<PatrolMoveController>();
     frames(10);
     EXPECT_EQ(o.transform().position(), Vec3(3, 0, 3));
+}
+
+// The follower sits on "Player" from its first frame and turns about its own up axis (here tilted by
+// 30 degrees) at its rate in game time; frozen time holds it, and once the helicopter is gone it stays.
+TEST_F(PatrolTest, FollowerSitsOnTheHelicopterAndTurnsAboutItsOwnUpAxis) {
+    SceneObject& heli = helicopter(Vec3(10, 50, -20));
+    SceneObject& o = place("Follower", Vec3(0, 0, 0));
+    o.transform().setEulerAngles(Vec3(30, 0, 0));
+    const Vec3 up = o.transform().up();
+    const engine::Quat start = o.transform().rotation();
+    auto* f = o.addComponent<game::FollowTargetPatrol>();
+    f->rotateSpeed = 45;
+    SceneObject& slow = place("Slow", Vec3(0, 0, 0));
+    slow.addComponent<game::FollowTargetPatrol>();  // the default rate: a degree a second
+
+    frames(120);  // two seconds: 90 degrees
+    EXPECT_EQ(o.transform().position(), heli.transform().position());
+    const engine::Quat turned = start * engine::math::euler(Vec3(0, 90, 0));
+    EXPECT_NEAR(std::abs(glm::dot(o.transform().rotation(), turned)), 1.0f, 1e-4f);
+    EXPECT_LT(glm::length(o.transform().up() - up), 1e-4f);
+    EXPECT_NEAR(slow.transform().eulerAngles().y, 2.0f, 1e-3f);
+
+    heli.transform().setPosition(Vec3(-40, 60, 5));
+    frame();
+    EXPECT_EQ(o.transform().position(), Vec3(-40, 60, 5));
+
+    engine::Time::setTimeScale(0);
+    const engine::Quat frozen = o.transform().rotation();
+    frames(30);
+    EXPECT_EQ(o.transform().rotation(), frozen);
+    engine::Time::setTimeScale(1);
+
+    scene().destroy(&heli);
+    frame();
+    const Vec3 at = o.transform().position();
+    const engine::Quat still = o.transform().rotation();
+    frames(30);
+    EXPECT_EQ(o.transform().position(), at);
+    EXPECT_EQ(o.transform().rotation(), still);
+}
+
+// A follower named in a scene file takes the object it is given in place of "Player".
+TEST_F(PatrolTest, FollowerNamedInASceneFileFollowsTheObjectItIsGiven) {
+    engine::registerEngineComponents();
+    game::registerGameComponents();
+    engine::SceneLoader loader(std::filesystem::path(ROTOR_TEST_FIXTURES) / ".." / ".." / "content");
+    auto loaded = loader.loadText(R"({"name": "follow", "objects": [
+        {"name": "Player", "position": [0, 50, 0]},
+        {"name": "Escort", "position": [100, 20, 0]},
+        {"name": "Ring", "components": [{"type": "FollowTargetPatrol", "player": "Escort", "rotateSpeed": 6}]}]})",
+                                  "scenes/follow.json");
+    ASSERT_NE(loaded, nullptr) << (loader.lastErrors().empty() ? "" : loader.lastErrors()[0]);
+    engine.setScene(std::move(loaded));
+    frames(30);
+    const SceneObject* ring = scene().find("Ring");
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->transform().position(), Vec3(100, 20, 0));
+    EXPECT_NEAR(ring->transform().eulerAngles().y, 3.0f, 1e-3f);
+    engine.setScene(std::make_unique<engine::Scene>());  // before the loader it was built with goes
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "engine/render/BuiltinTextures.h"
 #include "engine/render/Camera.h"
 #include "engine/touch/TouchController.h"
-#include "game/core/MissionEvents.h"
+#include "game/core/MissionResults.h"
 #include "game/player/PlayerControl.h"
 
 namespace game {
@@ -50,8 +50,8 @@ void GlobalGameState::awake() {
     if (!ctrl) engine::Log::error("Touch controller not assigned!");
     if (!cam) engine::Log::error("Camera not assigned!");
     if (ctrl) ctrl->initialise();
-    myhealth = maxHealth;  // every mission starts at full health
-    mission::MissionEvents::reset();
+    myhealth = maxHealth;     // every mission starts at full health
+    MissionResults::begin();  // the mission's counts and clock start over
     healthbarBG = healthbarTexture(_healthbarBG);
     healthbarHat = healthbarTexture(_healthbarHat);
 }

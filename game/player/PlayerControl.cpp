@@ -16,6 +16,7 @@
 #include "game/core/GlobalEngine.h"
 #include "game/core/GlobalGameState.h"
 #include "game/core/MissionEvents.h"
+#include "game/core/MissionResults.h"
 #include "game/flow/AllGUI.h"
 #include "game/player/HitOverlay.h"
 #include "game/weapons/WeaponLauncher.h"
@@ -190,6 +191,7 @@ void PlayerControl::takeHit(const std::string& name, const engine::Vec3& from) {
 }
 
 void PlayerControl::shotDown() {
+    MissionResults::settle(false);
     const float health = GlobalGameState::myhealth;
     if (healthPer) healthPer->setText("0 %");
     if (AllGUI* screens = AllGUI::live()) screens->playeroff();
@@ -211,6 +213,7 @@ void PlayerControl::update() {
         return;
     // Every stock is spent: the mission has failed (reported once).
     outOfAmmoReported_ = true;
+    MissionResults::settle(false);
     if (engine::SceneObject* root = scene().find("UI Root"))
         if (AllGUI* screens = root->getComponent<AllGUI>()) screens->MissionFail();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/AppOptions.h"
+#include "app/MissionRecording.h"
 #include "app/Options.h"
 #include "app/Report.h"
 #include "app/SceneReload.h"
@@ -64,6 +65,24 @@ int run(int argc, char** argv) {
             break;
     }
 
+    // --watch-replay: the run takes the replay's scene, seed, frame length and length.
+    std::optional<app::Replay> watched;
+    if (!o.watchReplayFile.empty()) {
+        std::vector<std::string> errors;
+        watched = app::loadReplay(o.watchReplayFile, errors);
+        if (!watched) {
+            std::cerr << "rotorstorm: cannot play the replay " << o.watchReplayFile << ":\n";
+            for (const auto& e : errors) std::cerr << "  " << e << "\n";
+            return kExitFailure;
+        }
+        const nlohmann::json& h = watched->header;
+        o.scene = h["scene"].get<std::string>();
+        o.seed = h["seed"].get<std::uint64_t>();
+        if (h.contains("frameLength") && h["frameLength"].is_number())
+            o.frameLength = h["frameLength"].get<float>();
+        if (o.frames < 0) o.frames = h["frames"].get<long>();
+    }
+
     engine::Log::setPrintLevel(engine::LogLevel::Warning);
     engine::Random::seed(o.seed);
     engine::Screen::set(o.width, o.height);
@@ -76,6 +95,17 @@ int run(int argc, char** argv) {
     std::unique_ptr<engine::SettingsStore> store =
         engine::SettingsStore::open(settingsPath, engine::Log::intSink());
     if (!store) store = engine::SettingsStore::openInMemory(engine::Log::intSink());
+    if (watched) {
+        // Watching changes nothing kept: the replay runs on a copy of the settings, set as it began.
+        auto copy = engine::SettingsStore::openInMemory(engine::Log::intSink());
+        for (const auto& [key, value] : store->all()) {
+            if (value.kind == engine::SettingsValue::Kind::Int)
+                copy->setInt(key, value.intValue);
+            else
+                copy->setString(key, value.stringValue);
+        }
+        store = std::move(copy);
+    }
     engine::Settings::setStore(store.get());
     // Every way out of main lets go of the store before it is freed.
     struct StoreRelease {
@@ -88,10 +118,13 @@ int run(int argc, char** argv) {
     // What the level select and the briefing would have set before the level loads.
     if (o.variant) game::GlobalEngine::currentScene = *o.variant;
     if (o.mission) engine::Settings::store().setInt("Levels", *o.mission);
+    if (watched) app::applyReplaySettings(watched->header);
 
     // Input script and recording.
     std::optional<engine::InputScript> script;
-    if (!o.replayFile.empty()) {
+    if (watched) {
+        script = std::move(watched->script);
+    } else if (!o.replayFile.empty()) {
         std::vector<std::string> errors;
         script = engine::InputScript::load(o.replayFile, errors);
         if (!script) {
@@ -131,6 +164,29 @@ int run(int argc, char** argv) {
             engine::ModelLibrary::instance().setDirectory((loader.content().root() / "models").string());
         engine::Engine engine;
         engine::installSceneLoader(engine, loader);
+        // Every mission is recorded; a replay being watched is not.
+        std::optional<app::MissionRecording> recording;
+        if (watched) {
+            const auto differences =
+                app::contentDifferences(watched->header.value("content", nlohmann::json()),
+                                        app::contentIdentity(loader.content(), o.scene));
+            if (!differences.empty()) {
+                std::cerr << "rotorstorm: the replay " << o.watchReplayFile
+                          << " was recorded against other content:\n";
+                for (const auto& d : differences) std::cerr << "  " << d << "\n";
+                return kExitFailure;
+            }
+            engine.onSceneLoaded = [&, first = true](engine::Scene& scene) mutable {
+                if (first && app::isMissionScene(scene.name())) app::startMissionState(o.seed);
+                first = false;
+            };
+        } else {
+            const std::filesystem::path folder =
+                !o.replaysDir.empty() ? std::filesystem::path(o.replaysDir)
+                                      : std::filesystem::path(settingsPath).parent_path() / "replays";
+            recording.emplace(loader.content(), folder, o.seed, o.frameLength);
+            engine.onSceneLoaded = [&](engine::Scene& scene) { recording->sceneLoaded(scene); };
+        }
         if (!engine.loadNow(o.scene)) {
             // The loader has logged every problem ("file: /json/pointer: message") above this line.
             std::cerr << "rotorstorm: scene \"" << o.scene << "\" could not be loaded from "
@@ -153,6 +209,7 @@ int run(int argc, char** argv) {
         app::SceneReload reload(loader);
         hooks.afterFrame = [&] {
             if (recorder.isOpen()) recorder.recordFrame(scriptFrame - 1);
+            if (recording) recording->frameDone();
             if (!o.headless && engine::Input::keyReleased("F5")) reload.reload(engine);
             return !(bot && o.frames < 0 && bot->finished());
         };
@@ -164,6 +221,8 @@ int run(int argc, char** argv) {
             status = app::runWindowed(engine, o, hooks);
             frames = engine::Time::frameCount();
         }
+        if (recording) recording->finish();
+        engine.onSceneLoaded = nullptr;
         if (recorder.isOpen() && !recorder.flush()) {
             std::cerr << "rotorstorm: cannot record to " << o.recordFile
                       << ": the recording could not be written\n";

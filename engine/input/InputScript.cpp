@@ -102,6 +102,15 @@ std::string readLine(const json& j, InputScriptLine& line) {
             (key == "pointer"       ? line.pointer
              : key == "pointerDown" ? line.pointerDown
                                     : line.pointerUp) = Vec2(x, y);
+        } else if (key == "axesTrack") {
+            if (!v.is_string() || v.get<std::string>().size() % 2 != 0)
+                return "\"axesTrack\" must be a string of two characters a frame";
+            for (char c : v.get<std::string>())
+                if (!InputScript::trackSteps(c)) return "\"axesTrack\" holds a character that is not a step";
+            line.axesTrack = v.get<std::string>();
+        } else if (key == "replay") {
+            if (!v.is_object()) return "\"replay\" must be an object";
+            line.replay = v.dump();
         } else {
             return "unknown field \"" + key + "\"";
         }
@@ -179,8 +188,33 @@ const std::string* InputScript::waitingFor() const {
     return press ? &*press : nullptr;
 }
 
+std::optional<int> InputScript::trackSteps(char c) {
+    if (c < '#' || c > '~' || c == '\\') return std::nullopt;
+    return c - '#' - (c > '\\' ? 1 : 0) - kTrackReach;
+}
+
+namespace {
+// Moves a scripted axis by `steps` of 1/kAxisSteps from where it stands.
+void stepAxis(const char* name, char c) {
+    float& axis = Input::scripted().axes[name];
+    const long now = std::lround(axis * InputScript::kAxisSteps) + InputScript::trackSteps(c).value_or(0);
+    axis = static_cast<float>(now) / InputScript::kAxisSteps;
+}
+}  // namespace
+
 void InputScript::apply(long frame) {
     bool pressedThisFrame = false;
+    // A track under way gives this frame's axes (a later line of this frame may still set them).
+    if (track_) {
+        const std::string& t = lines_[*track_].axesTrack;
+        const long i = frame - trackStart_;
+        if (i > 0 && static_cast<std::size_t>(i) * 2 < t.size()) {
+            stepAxis("Horizontal", t[static_cast<std::size_t>(i) * 2]);
+            stepAxis("Vertical", t[static_cast<std::size_t>(i) * 2 + 1]);
+        } else if (i > 0) {
+            track_.reset();
+        }
+    }
     while (next_ < lines_.size()) {
         const InputScriptLine& line = lines_[next_];
         if (line.frame > frame) break;
@@ -201,6 +235,12 @@ void InputScript::apply(long frame) {
         }
         ScriptedControls& c = Input::scripted();
         for (const auto& [name, value] : line.axes) c.axes[name] = value;
+        if (!line.axesTrack.empty()) {
+            track_ = next_;
+            trackStart_ = frame;
+            stepAxis("Horizontal", line.axesTrack[0]);
+            stepAxis("Vertical", line.axesTrack[1]);
+        }
         if (line.zones) c.zones = *line.zones;
         if (line.keysDown) {
             auto among = [](const std::vector<std::string>& list, const std::string& k) {

@@ -15,6 +15,11 @@
 //   and every line after it, waits until such an object is shown.
 // - "pointerDown" / "pointerUp": [x, y], the pointer going down, and coming up again in a later frame (a
 //   press held over frames, as --record writes it: widget buttons click on release).
+// - "axesTrack": the stick axes of this frame and the frames after it, two characters a frame (Horizontal,
+//   then Vertical), each the change from the frame before in steps of 1/kAxisSteps (see trackChar); what
+//   --record writes for a stick that moves every frame.
+// - "replay": an object describing the recording (what a saved mission replay needs to repeat); the
+//   script itself ignores it.
 // Lines apply in order. At most one pointer press (from "pointer", "press" or "pointerDown") happens per
 // frame: a later line with a press moves on to the next frame. A line has at most one of the pointer
 // fields, except that "pointerUp" may come with a press (lifted, then pressed again in that frame).
@@ -41,6 +46,8 @@ struct InputScriptLine {
     std::optional<std::string> press;
     std::optional<Vec2> pointer;
     std::optional<Vec2> pointerDown, pointerUp;
+    std::string axesTrack;
+    std::optional<std::string> replay;  // the "replay" object, as JSON text
 };
 
 class InputScript {
@@ -70,6 +77,16 @@ class InputScript {
     static void removePressResolver(const std::string& owner);
     static std::optional<Vec2> resolvePress(const std::string& nameOrPath);
 
+    // The stick's resolution in a track: axes are whole multiples of 1/kAxisSteps.
+    static constexpr int kAxisSteps = 128;
+    // A track's character for a change of `steps` (|steps| <= kTrackReach), and back (nothing for a
+    // character that is none of the track's).
+    static constexpr int kTrackReach = 45;
+    static char trackChar(int steps) {
+        return static_cast<char>('#' + kTrackReach + steps + (steps + kTrackReach >= '\\' - '#' ? 1 : 0));
+    }
+    static std::optional<int> trackSteps(char c);
+
     // A press still waiting after this many frames logs one warning.
     static constexpr long kWaitWarningFrames = 600;
 
@@ -78,6 +95,8 @@ class InputScript {
     std::size_t next_ = 0;
     std::vector<std::string> keysHeld_;  // by the last "keysDown"
     long waitingSince_ = -1;
+    std::optional<std::size_t> track_;  // the line whose "axesTrack" is under way
+    long trackStart_ = 0;
     bool warned_ = false;
 };
 

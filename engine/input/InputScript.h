@@ -78,7 +78,7 @@ class InputScript {
     static std::optional<Vec2> resolvePress(const std::string& nameOrPath);
 
     // The stick's resolution in a track: axes are whole multiples of 1/kAxisSteps.
-    static constexpr int kAxisSteps = 128;
+    static constexpr int kAxisSteps = 4096;
     // A track's character for a change of `steps` (|steps| <= kTrackReach), and back (nothing for a
     // character that is none of the track's).
     static constexpr int kTrackReach = 45;

@@ -480,3 +480,40 @@ TEST(AppTest, TheDefaultFirstSceneIsTheMainMenuAndTheReportShowsItsScreenState) 
 }
 
 }  // namespace
+
+// A mission flown by the bot leaves its replay; played back, the replay ends the mission exactly as the
+// flight did. Against edited content it is refused, naming the file.
+TEST(AppTest, AMissionsReplayRepeatsItToTheByteAndIsRefusedOnOtherContent) {
+    rotor_test::TempDir dir;
+    const fs::path flown = dir.path() / "flown", watched = dir.path() / "watched";
+    ASSERT_EQ(run(dir, {"--headless", "--scene", "Sea", "--variant", "1", "--mission", "1", "--autoplay",
+                        "--settings", (flown / "settings.db").string(), "--report", dir.file("flown.json")})
+                  .status,
+              0);
+    const fs::path replay = flown / "replays" / "v01-last.jsonl";
+    ASSERT_TRUE(fs::exists(replay));
+    const RunResult watch =
+        run(dir, {"--headless", "--watch-replay", replay.string(), "--settings",
+                  (watched / "settings.db").string(), "--report", dir.file("watched.json")});
+    ASSERT_EQ(watch.status, 0) << watch.err;
+    const auto a = nlohmann::json::parse(readFile(dir.path() / "flown.json"));
+    const auto b = nlohmann::json::parse(readFile(dir.path() / "watched.json"));
+    EXPECT_EQ(a["results"]["outcome"], "cleared");
+    EXPECT_GE(a["results"]["stars"].get<int>(), 1);
+    EXPECT_EQ(a["mission"]["enemyCount"], 0);
+    for (const char* key : {"mission", "time", "frames", "results"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(a[key].dump(), b[key].dump());
+    }
+    EXPECT_FALSE(fs::exists(watched / "replays"));  // watching records nothing
+
+    // The same content with one scene file changed.
+    const fs::path edited = dir.path() / "content";
+    fs::copy(std::string(ROTOR_TEST_FIXTURES) + "/../../content", edited, fs::copy_options::recursive);
+    writeFile(edited / "scenes" / "level_sea.json", readFile(edited / "scenes" / "level_sea.json") + "\n");
+    const RunResult refused = run(dir, {"--headless", "--watch-replay", replay.string(), "--content",
+                                        edited.string(), "--settings", (watched / "settings.db").string()});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("recorded against other content"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("content/scenes/level_sea.json (changed)"), std::string::npos) << refused.err;
+}

@@ -86,25 +86,27 @@ void InputRecorder::recordFrame(long frame) {
 
 bool InputRecorder::extendTrack(long frame, float fromH, float fromV, float h, float v, bool moved) {
     const float k = static_cast<float>(InputScript::kAxisSteps);
-    // Only axes on the track's steps, moving by no more than it can say in one character.
+    // Only axes on the track's steps.
     auto steps = [k](float a) { return std::lround(a * k); };
     auto onSteps = [&](float a) { return static_cast<float>(steps(a)) / k == a; };
     if (!onSteps(fromH) || !onSteps(fromV) || !onSteps(h) || !onSteps(v)) return false;
     const long dh = steps(h) - steps(fromH), dv = steps(v) - steps(fromV);
-    if (std::abs(dh) > InputScript::kTrackReach || std::abs(dv) > InputScript::kTrackReach) return false;
     if (track_.empty()) trackStart_ = frame;
-    track_ += InputScript::trackChar(static_cast<int>(dh));
-    track_ += InputScript::trackChar(static_cast<int>(dv));
+    InputScript::appendTrackStep(track_, dh);
+    InputScript::appendTrackStep(track_, dv);
+    trackFrames_.push_back(static_cast<int>(track_.size()));
     trackIdle_ = moved ? 0 : trackIdle_ + 1;
     // A stick at rest for a while, or a long track, ends the line.
-    if (trackIdle_ >= kTrackIdleFrames || track_.size() >= 2 * kTrackMaxFrames) closeTrack();
+    if (trackIdle_ >= kTrackIdleFrames || static_cast<int>(trackFrames_.size()) >= kTrackMaxFrames)
+        closeTrack();
     return true;
 }
 
 void InputRecorder::closeTrack() {
     if (track_.empty()) return;
     // The frames at rest at its end add nothing: the axes stay where the track left them.
-    track_.resize(track_.size() - 2 * static_cast<std::size_t>(trackIdle_));
+    const std::size_t kept = trackFrames_.size() - static_cast<std::size_t>(trackIdle_);
+    track_.resize(kept == 0 ? 0 : static_cast<std::size_t>(trackFrames_[kept - 1]));
     if (!track_.empty()) {
         nlohmann::ordered_json line;
         line["frame"] = trackStart_;
@@ -113,6 +115,7 @@ void InputRecorder::closeTrack() {
         ++lines_;
     }
     track_.clear();
+    trackFrames_.clear();
     trackIdle_ = 0;
 }
 

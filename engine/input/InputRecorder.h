@@ -30,8 +30,8 @@ class InputRecorder {
     // Writes out what is buffered; false when anything recorded could not be written (a full disk).
     bool flush();
     long linesWritten() const { return lines_; }
-    // Writes a stick that moves (and nothing else changes) as "axesTrack" lines, two characters a frame,
-    // instead of one "axes" line a frame. Off by default.
+    // Writes a stick that moves (and nothing else changes) as "axesTrack" lines, about two characters a
+    // frame, instead of one "axes" line a frame. Off by default.
     void setAxesTracks(bool on) { tracks_ = on; }
 
   private:
@@ -47,7 +47,8 @@ class InputRecorder {
     bool holding_ = false;  // a "pointerDown" was written and its "pointerUp" is still to come
     long lines_ = 0;
     bool tracks_ = false;
-    std::string track_;  // the track under way: two characters a frame from trackStart_
+    std::string track_;             // the track under way, from trackStart_
+    std::vector<int> trackFrames_;  // where each of its frames ends in track_
     long trackStart_ = 0;
     int trackIdle_ = 0;  // frames at rest at the track's end
 };

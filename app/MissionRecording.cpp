@@ -87,6 +87,7 @@ bool isMissionScene(const std::string& sceneName) {
 
 void startMissionState(std::uint64_t seed) {
     engine::Random::seed(seed);
+    engine::Time::setTimeScale(1);  // as a fresh run starts: the scene's own creation steps freeze it
     engine::TimeState& t = engine::Time::state();
     t.time = 0;
     t.fixedTime = 0;

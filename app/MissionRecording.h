@@ -53,6 +53,8 @@ class MissionRecording {
     // Keeps the mission under way (the program ends).
     void finish();
 
+    // A mission is being recorded (or starts with the next frame).
+    bool recording() const { return recording_ || pendingScene_.has_value(); }
     // The replay kept last (empty before any).
     const std::string& lastSaved() const { return lastSaved_; }
     // Prunes `folder` to kMaxFiles replays.

@@ -1,5 +1,6 @@
 // rotorstorm: the game, windowed or headless (see README.md for the flags).
 // Exit status: 0 ok, 1 a scene, script or file could not be loaded or written, 2 bad command line.
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -13,6 +14,7 @@
 #include "app/Options.h"
 #include "app/Report.h"
 #include "app/SceneReload.h"
+#include "app/WatchMode.h"
 #include "app/WindowedLoop.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Engine.h"
@@ -31,6 +33,7 @@
 #include "game/GameTypes.h"
 #include "game/bot/PilotBot.h"
 #include "game/core/GlobalEngine.h"
+#include "game/flow/ReplayWatch.h"
 #include "game/ui/Options.h"
 
 namespace {
@@ -80,7 +83,8 @@ int run(int argc, char** argv) {
         o.seed = h["seed"].get<std::uint64_t>();
         if (h.contains("frameLength") && h["frameLength"].is_number())
             o.frameLength = h["frameLength"].get<float>();
-        if (o.frames < 0) o.frames = h["frames"].get<long>();
+        // Headless, the run ends with the replay; a window stays on the mission's last panel.
+        if (o.frames < 0 && o.headless) o.frames = h["frames"].get<long>();
     }
 
     engine::Log::setPrintLevel(engine::LogLevel::Warning);
@@ -95,17 +99,6 @@ int run(int argc, char** argv) {
     std::unique_ptr<engine::SettingsStore> store =
         engine::SettingsStore::open(settingsPath, engine::Log::intSink());
     if (!store) store = engine::SettingsStore::openInMemory(engine::Log::intSink());
-    if (watched) {
-        // Watching changes nothing kept: the replay runs on a copy of the settings, set as it began.
-        auto copy = engine::SettingsStore::openInMemory(engine::Log::intSink());
-        for (const auto& [key, value] : store->all()) {
-            if (value.kind == engine::SettingsValue::Kind::Int)
-                copy->setInt(key, value.intValue);
-            else
-                copy->setString(key, value.stringValue);
-        }
-        store = std::move(copy);
-    }
     engine::Settings::setStore(store.get());
     // Every way out of main lets go of the store before it is freed.
     struct StoreRelease {
@@ -118,13 +111,10 @@ int run(int argc, char** argv) {
     // What the level select and the briefing would have set before the level loads.
     if (o.variant) game::GlobalEngine::currentScene = *o.variant;
     if (o.mission) engine::Settings::store().setInt("Levels", *o.mission);
-    if (watched) app::applyReplaySettings(watched->header);
 
     // Input script and recording.
     std::optional<engine::InputScript> script;
-    if (watched) {
-        script = std::move(watched->script);
-    } else if (!o.replayFile.empty()) {
+    if (!o.replayFile.empty()) {
         std::vector<std::string> errors;
         script = engine::InputScript::load(o.replayFile, errors);
         if (!script) {
@@ -164,7 +154,8 @@ int run(int argc, char** argv) {
             engine::ModelLibrary::instance().setDirectory((loader.content().root() / "models").string());
         engine::Engine engine;
         engine::installSceneLoader(engine, loader);
-        // Every mission is recorded; a replay being watched is not.
+        // Every mission is recorded, except while a replay is being watched.
+        app::WatchMode watch;
         std::optional<app::MissionRecording> recording;
         if (watched) {
             const auto differences =
@@ -176,23 +167,40 @@ int run(int argc, char** argv) {
                 for (const auto& d : differences) std::cerr << "  " << d << "\n";
                 return kExitFailure;
             }
-            engine.onSceneLoaded = [&, first = true](engine::Scene& scene) mutable {
-                if (first && app::isMissionScene(scene.name())) app::startMissionState(o.seed);
-                first = false;
-            };
         } else {
             const std::filesystem::path folder =
                 !o.replaysDir.empty() ? std::filesystem::path(o.replaysDir)
                                       : std::filesystem::path(settingsPath).parent_path() / "replays";
             recording.emplace(loader.content(), folder, o.seed, o.frameLength);
-            engine.onSceneLoaded = [&](engine::Scene& scene) { recording->sceneLoaded(scene); };
         }
-        if (!engine.loadNow(o.scene)) {
+        engine.onSceneLoaded = [&](engine::Scene& scene) {
+            if (watch.active())
+                watch.sceneLoaded(scene);
+            else if (recording)
+                recording->sceneLoaded(scene);
+        };
+        if (watched) watch.start(engine, std::move(*watched), true, !o.headless);
+        if (watched ? engine.loadedSceneName() != o.scene : !engine.loadNow(o.scene)) {
             // The loader has logged every problem ("file: /json/pointer: message") above this line.
             std::cerr << "rotorstorm: scene \"" << o.scene << "\" could not be loaded from "
                       << loader.content().root().string() << "\n";
             return kExitFailure;
         }
+        // The outcome panels' WATCH: the mission just flown, again, from the replay kept of it.
+        game::ReplayWatch::setHandler([&] {
+            if (!recording || watch.active()) return;
+            recording->finish();
+            std::vector<std::string> errors;
+            auto replay = app::loadReplay(recording->lastSaved(), errors);
+            if (!replay) {
+                for (const auto& e : errors) engine::Log::warning(e);
+                return;
+            }
+            watch.start(engine, std::move(*replay), false, !o.headless);
+        });
+        struct HandlerRelease {
+            ~HandlerRelease() { game::ReplayWatch::setHandler(nullptr); }
+        } releaseHandler;
 
         long scriptFrame = 0;
         // --autoplay: the pilot bot plays through the same controls; without --frames the run ends a
@@ -201,8 +209,12 @@ int run(int argc, char** argv) {
         if (o.autoplay) bot.emplace();
         app::LoopHooks hooks;
         hooks.beforeFrame = [&] {
-            if (script) script->apply(scriptFrame);
-            if (bot) bot->frame(engine);
+            if (watch.active()) {
+                watch.beforeFrame();
+            } else {
+                if (script) script->apply(scriptFrame);
+                if (bot) bot->frame(engine);
+            }
             ++scriptFrame;
         };
         // F5 in a window reloads the running scene from disk, between two frames.
@@ -210,10 +222,32 @@ int run(int argc, char** argv) {
         hooks.afterFrame = [&] {
             if (recorder.isOpen()) recorder.recordFrame(scriptFrame - 1);
             if (recording) recording->frameDone();
+            watch.afterFrame();
             if (!o.headless && engine::Input::keyReleased("F5")) reload.reload(engine);
             return !(bot && o.frames < 0 && bot->finished());
         };
-        hooks.drawOverGame = [&] { reload.draw(); };
+        hooks.drawOverGame = [&] {
+            reload.draw();
+            watch.draw();
+        };
+        // In a window, a mission being recorded or watched runs in frames of the fixed length (as many
+        // as the real time calls for; a watch at its speed), so that its replay repeats it.
+        double behind = 0;
+        hooks.framesToRun = [&](float realDt) {
+            if (watch.active()) return watch.extraFrames() + 1;
+            if (!recording || !recording->recording()) {
+                behind = 0;
+                return 1;
+            }
+            behind = std::min(behind + realDt, 0.25);
+            const int n = static_cast<int>(behind / o.frameLength);
+            behind -= n * double(o.frameLength);
+            return n;
+        };
+        hooks.frameLength = [&](float realDt) {
+            if (watch.active()) return watch.frameLength(realDt);
+            return recording && recording->recording() ? o.frameLength : realDt;
+        };
 
         if (o.headless) {
             runHeadless(engine, o, hooks, frames);

@@ -8,6 +8,7 @@
 #include "engine/widgets/UIImage.h"
 #include "engine/widgets/UILabel.h"
 #include "game/core/MissionResults.h"
+#include "game/flow/ReplayWatch.h"
 
 namespace game {
 
@@ -36,6 +37,12 @@ ENGINE_DEFINE_COMPONENT(ResultsCard, t) {
     t.field("showStars", &ResultsCard::showStars);
     t.field("offsetY", &ResultsCard::offsetY, {-1000, 1000});
     t.field("depth", &ResultsCard::depth, {-1000, 1000});
+    t.message("PressedWatch", &ResultsCard::PressedWatch);
+}
+
+void ResultsCard::PressedWatch() {
+    // Only once the outcome has settled (the panel's other buttons wait for that too).
+    if (MissionResults::settled()) ReplayWatch::request();
 }
 
 std::string ResultsCard::clockText(float seconds) {

@@ -30,6 +30,8 @@ class ResultsCard : public engine::Component {
 
     void awake() override;
     void update() override;
+    // The panel's "WATCH" button: the mission just flown, again, from its replay.
+    void PressedWatch();
 
     // "2:05.3": minutes, seconds and tenths.
     static std::string clockText(float seconds);

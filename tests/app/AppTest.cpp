@@ -507,6 +507,23 @@ TEST(AppTest, AMissionsReplayRepeatsItToTheByteAndIsRefusedOnOtherContent) {
     }
     EXPECT_FALSE(fs::exists(watched / "replays"));  // watching records nothing
 
+    // In the same run: the flight again from the replay's input, then WATCH on its complete panel; the
+    // replay, watched in that run, ends the mission where the flight ended it.
+    const long frames = a["frames"].get<long>();
+    writeFile(dir.path() / "again.jsonl", readFile(replay) + "{\"frame\": " + std::to_string(frames) +
+                                              ", \"press\": \"UI Root/Camera/Complete/Watch\"}\n");
+    ASSERT_EQ(run(dir, {"--headless", "--scene", "Sea", "--variant", "1", "--mission", "1", "--replay",
+                        dir.file("again.jsonl"), "--frames", std::to_string(2 * frames + 5), "--settings",
+                        dir.file("again.db"), "--report", dir.file("again.json")})
+                  .status,
+              0);
+    const auto c = nlohmann::json::parse(readFile(dir.path() / "again.json"));
+    EXPECT_TRUE(c["errors"].empty()) << c["errors"].dump();
+    for (const char* key : {"mission", "time", "results", "screen"}) {
+        SCOPED_TRACE(std::string("watched in the same run: ") + key);
+        EXPECT_EQ(a[key].dump(), c[key].dump());
+    }
+
     // The same content with one scene file changed.
     const fs::path edited = dir.path() / "content";
     fs::copy(std::string(ROTOR_TEST_FIXTURES) + "/../../content", edited, fs::copy_options::recursive);

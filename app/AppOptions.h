@@ -21,6 +21,7 @@ struct AppOptions {
     std::vector<std::string> watch;
     // --watch-replay FILE: a saved mission replay to play; --replays DIR: where missions' replays go.
     std::string watchReplayFile, replaysDir;
+    int watchSpeed = 1;  // --watch-speed: 1, 2, 4, or 0 to skip to the end
     int width = 1280, height = 720;
     bool fullscreen = false;
     bool autoplay = false;

@@ -49,6 +49,11 @@ void WatchMode::start(engine::Engine& engine, Replay replay, bool now, bool wind
         engine.requestLoad(scene);
 }
 
+void WatchMode::setSpeed(int speed) {
+    skipping_ = speed == 0;
+    if (speed == 1 || speed == 2 || speed == 4) speed_ = speed;
+}
+
 void WatchMode::sceneLoaded(engine::Scene& scene) {
     if (!replay_ || playing_) return;
     if (!isMissionScene(scene.name())) return;

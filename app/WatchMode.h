@@ -29,6 +29,8 @@ class WatchMode {
     // end of this frame. `window`: the player's own input is dropped while it plays.
     void start(engine::Engine& engine, Replay replay, bool now, bool window);
     bool active() const { return replay_.has_value(); }
+    // 1, 2 or 4 times the speed; 0 skips to the end.
+    void setSpeed(int speed);
 
     // The engine loaded a scene (the replay's starts from the replay's state).
     void sceneLoaded(engine::Scene& scene);

@@ -179,7 +179,10 @@ int run(int argc, char** argv) {
             else if (recording)
                 recording->sceneLoaded(scene);
         };
-        if (watched) watch.start(engine, std::move(*watched), true, !o.headless);
+        if (watched) {
+            watch.start(engine, std::move(*watched), true, !o.headless);
+            watch.setSpeed(o.watchSpeed);
+        }
         if (watched ? engine.loadedSceneName() != o.scene : !engine.loadNow(o.scene)) {
             // The loader has logged every problem ("file: /json/pointer: message") above this line.
             std::cerr << "rotorstorm: scene \"" << o.scene << "\" could not be loaded from "

@@ -70,6 +70,7 @@ void WatchMode::beforeFrame() {
         if (engine::Input::keyReleased("2")) speed_ = 2;
         if (engine::Input::keyReleased("4")) speed_ = 4;
         if (engine::Input::keyReleased("End") || engine::Input::keyReleased("Escape")) skipping_ = true;
+        pressBar();
         // The player's own input does not reach the mission being watched.
         const engine::ScriptedControls held = engine::Input::scripted();
         engine::Input::reset();
@@ -96,18 +97,59 @@ float WatchMode::frameLength(float realDt) const {
     return replay_ ? frameLength_ : realDt;
 }
 
-void WatchMode::draw() const {
-    if (!replay_ || !playing_) return;
-    const std::string text = "REPLAY " + std::to_string(skipping_ ? 0 : speed_) + "x   " +
-                             std::to_string(frame_ * 100 / std::max(1L, total_)) +
-                             "%      1 / 2 / 4: SPEED    END: SKIP    ESC: BACK TO THE PANEL";
-    engine::GuiStyle style;
-    const engine::Vec2 size = engine::Gui::measure(text, style);
+namespace {
+
+// The watch's bar at the foot of the screen (GUI-pass pixels, origin top left): a line saying what plays
+// and a button for each speed and one back to the panel.
+struct Bar {
+    engine::Rect line;
+    engine::Rect buttons[4];  // 1x, 2x, 4x, back to the panel
+};
+constexpr const char* kButtonText[4] = {"1x", "2x", "4x", "BACK TO PANEL"};
+constexpr int kButtonSpeed[4] = {1, 2, 4, 0};
+
+Bar bar() {
     const float w = static_cast<float>(engine::Screen::width()),
                 h = static_cast<float>(engine::Screen::height());
-    const engine::Rect box{(w - size.x) * 0.5f - 12, h - size.y - 30, size.x + 24, size.y + 12};
-    engine::Gui::box(box, engine::Vec4(0.02f, 0.05f, 0.1f, 0.8f));
-    engine::Gui::label({box.x + 12, box.y + 6, size.x, size.y}, text, style);
+    constexpr float kH = 44, kGap = 8, kSmall = 64, kBack = 200, kLine = 520;
+    const float total = kLine + 3 * (kSmall + kGap) + kGap + kBack;
+    float x = (w - total) * 0.5f;
+    const float y = h - kH - 16;
+    Bar b;
+    b.line = {x, y, kLine, kH};
+    x += kLine + kGap;
+    for (int i = 0; i < 3; ++i, x += kSmall + kGap) b.buttons[i] = {x, y, kSmall, kH};
+    b.buttons[3] = {x, y, kBack, kH};
+    return b;
+}
+
+}  // namespace
+
+void WatchMode::pressBar() {
+    if (!engine::Input::pointerDown()) return;
+    const engine::Vec2 p = engine::Input::pointerDownPosition();
+    const engine::Vec2 gui(p.x, static_cast<float>(engine::Screen::height()) - p.y);
+    const Bar b = bar();
+    for (int i = 0; i < 4; ++i)
+        if (b.buttons[i].contains(gui)) setSpeed(kButtonSpeed[i]);
+}
+
+void WatchMode::draw() const {
+    if (!replay_ || !playing_) return;
+    const Bar b = bar();
+    engine::GuiStyle style;
+    style.alignment = engine::TextAnchor::MiddleCenter;
+    const std::string text =
+        "REPLAY " + (skipping_ ? std::string("TO THE END") : std::to_string(speed_) + "x") + "   " +
+        std::to_string(frame_ * 100 / std::max(1L, total_)) + "%   (keys 1 2 4, End, Esc)";
+    engine::Gui::box(b.line, engine::Vec4(0.02f, 0.05f, 0.1f, 0.8f));
+    engine::Gui::label(b.line, text, style);
+    for (int i = 0; i < 4; ++i) {
+        const bool on = skipping_ ? kButtonSpeed[i] == 0 : kButtonSpeed[i] == speed_;
+        engine::Gui::box(b.buttons[i], on ? engine::Vec4(0.2f, 0.45f, 0.8f, 0.9f)
+                                          : engine::Vec4(0.1f, 0.17f, 0.28f, 0.85f));
+        engine::Gui::label(b.buttons[i], kButtonText[i], style);
+    }
 }
 
 void WatchMode::end() {

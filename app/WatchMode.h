@@ -1,8 +1,9 @@
 #pragma once
 // Watching a mission's replay: the replay's scene is started from the replay's state, on a copy of the
 // settings set as the mission began (watching keeps nothing), and driven only by the replay's input,
-// frame by frame at the replay's frame length. In a window the keys 1, 2 and 4 set the speed, End skips
-// to the end and Escape goes straight back to the mission's last panel; every other input of the player
+// frame by frame at the replay's frame length. In a window the bar at the foot of the screen (or the
+// keys 1, 2 and 4) sets the speed, and its "BACK TO PANEL" (End, Escape) runs on to the mission's last
+// panel without drawing; every other input of the player
 // is dropped until the replay ends, so the pause panel's controls cannot change it. When it ends, the
 // settings come back and the mission's outcome panel is there, as it was.
 #include <memory>
@@ -47,6 +48,8 @@ class WatchMode {
 
   private:
     void end();
+    // A press on the watch's bar: a speed, or back to the panel.
+    void pressBar();
 
     std::optional<Replay> replay_;
     std::unique_ptr<engine::SettingsStore> copy_;

@@ -71,11 +71,12 @@ void WatchMode::beforeFrame() {
         if (engine::Input::keyReleased("4")) speed_ = 4;
         if (engine::Input::keyReleased("End") || engine::Input::keyReleased("Escape")) skipping_ = true;
         pressBar();
-        // The player's own input does not reach the mission being watched.
-        const engine::ScriptedControls held = engine::Input::scripted();
-        engine::Input::reset();
-        engine::Input::scripted() = held;
     }
+    // The player's own input does not reach the mission being watched (headless runs too, so that the
+    // same path is the one their tests check).
+    const engine::ScriptedControls held = engine::Input::scripted();
+    engine::Input::reset();
+    engine::Input::scripted() = held;
     replay_->script.apply(frame_);
 }
 

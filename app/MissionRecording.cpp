@@ -133,6 +133,7 @@ void MissionRecording::begin(const std::string& sceneName) {
     header_["scene"] = sceneName;
     header_["variant"] = variant;
     header_["mission"] = store.getInt("Levels", 0);
+    header_["maxLevel"] = game::GlobalEngine::maxLevel;
     header_["frameLength"] = frameLength_;
     header_["bests"] = bests;
     header_["content"] = contentIdentity(content_, sceneName);
@@ -246,6 +247,8 @@ void applyReplaySettings(const nlohmann::json& header) {
     engine::SettingsStore& store = engine::Settings::store();
     const int variant = header.value("variant", 0);
     if (variant >= 1 && variant <= 30) game::GlobalEngine::currentScene = variant;
+    if (header.contains("maxLevel") && header["maxLevel"].is_number_integer())
+        game::GlobalEngine::maxLevel = header["maxLevel"].get<int>();
     if (const int mission = header.value("mission", 0); mission >= 1 && mission <= 10)
         store.setInt("Levels", mission);
     const nlohmann::json bests = header.value("bests", nlohmann::json::object());

@@ -1,6 +1,6 @@
 #pragma once
 // Mission replays: every mission records its input from its first frame, with what makes it repeat (the
-// level variant, the mission number, the seed, the frame length, the variant's bests when it began and
+// level variant, the mission number, the progress, the seed, the frame length, the variant's bests and
 // a hash of each scene and template file), as an input script whose first line carries a "replay"
 // object. When the mission's scene ends (or the program), the replay is kept in the replays folder as the
 // variant's last ("v05-last.jsonl"), and once more when it made a new best ("v05-best-<n>.jsonl"). The
@@ -88,7 +88,8 @@ struct Replay {
 // Reads a replay file; empty with `errors` set when it is not one.
 std::optional<Replay> loadReplay(const std::string& path, std::vector<std::string>& errors);
 
-// Puts the settings a replay began with (its mission number, the variant's bests) into `store`.
+// Puts the state a replay began with into the settings (its mission number, the variant's bests) and the
+// mission state (variant, progress).
 void applyReplaySettings(const nlohmann::json& header);
 
 // Starts a mission scene from the state a replay expects: seeds the random numbers, the clock at 0.

@@ -135,6 +135,7 @@ void MissionRecording::begin(const std::string& sceneName) {
     header_["mission"] = store.getInt("Levels", 0);
     header_["maxLevel"] = game::GlobalEngine::maxLevel;
     header_["frameLength"] = frameLength_;
+    header_["screen"] = {engine::Screen::width(), engine::Screen::height()};  // the presses' pixels
     header_["bests"] = bests;
     header_["content"] = contentIdentity(content_, sceneName);
     text_.str("");

@@ -83,6 +83,12 @@ int run(int argc, char** argv) {
         o.seed = h["seed"].get<std::uint64_t>();
         if (h.contains("frameLength") && h["frameLength"].is_number())
             o.frameLength = h["frameLength"].get<float>();
+        // Its presses are pixels of the screen it was recorded on.
+        if (h.contains("screen") && h["screen"].is_array() && h["screen"].size() == 2 &&
+            h["screen"][0].is_number_integer() && h["screen"][1].is_number_integer()) {
+            o.width = std::clamp(h["screen"][0].get<int>(), 16, 16384);
+            o.height = std::clamp(h["screen"][1].get<int>(), 16, 16384);
+        }
         // Headless, the run ends with the replay; a window stays on the mission's last panel.
         if (o.frames < 0 && o.headless) o.frames = h["frames"].get<long>();
     }

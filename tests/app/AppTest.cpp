@@ -534,3 +534,36 @@ TEST(AppTest, AMissionsReplayRepeatsItToTheByteAndIsRefusedOnOtherContent) {
     EXPECT_NE(refused.err.find("recorded against other content"), std::string::npos) << refused.err;
     EXPECT_NE(refused.err.find("content/scenes/level_sea.json (changed)"), std::string::npos) << refused.err;
 }
+
+// A mission flown in a window, entered through the menus (its frames of real time), plays back headless
+// from its replay with every mission field, the time and the results the same.
+TEST(AppTest, AMissionFlownInAWindowPlaysBackHeadlessTheSame) {
+    rotor_test::TempDir dir;
+    writeFile(dir.path() / "play.jsonl",
+              "{\"frame\": 2, \"press\": \"UI Root/Privacy Policy/Accept\"}\n"
+              "{\"frame\": 5, \"press\": \"UI Root/MainMenu/Play\"}\n"
+              "{\"frame\": 10, \"press\": \"UI Root/SelectLevel/Sea\"}\n"
+              "{\"frame\": 20, \"press\": \"UI Root/Mission1Briefing/Easy\"}\n"
+              "{\"frame\": 40, \"press\": \"UI Root/Camera/Opening/Start\"}\n"
+              "{\"frame\": 41, \"zones\": [0, 2], \"axes\": {\"Horizontal\": 0.3}}\n"
+              "{\"frame\": 150, \"axes\": {\"Horizontal\": -0.71}}\n");
+    const fs::path flown = dir.path() / "flown";
+    const RunResult window =
+        run(dir,
+            {"--replay", dir.file("play.jsonl"), "--frames", "300", "--width", "320", "--height", "240",
+             "--settings", (flown / "settings.db").string(), "--report", dir.file("window.json")},
+            "offscreen");
+    ASSERT_EQ(window.status, 0) << window.err;
+    const RunResult watch =
+        run(dir, {"--headless", "--watch-replay", (flown / "replays" / "v01-last.jsonl").string(),
+                  "--settings", dir.file("watch.db"), "--report", dir.file("watch.json")});
+    ASSERT_EQ(watch.status, 0) << watch.err;
+    const auto a = nlohmann::json::parse(readFile(dir.path() / "window.json"));
+    const auto b = nlohmann::json::parse(readFile(dir.path() / "watch.json"));
+    EXPECT_EQ(a["scene"], "Sea");
+    EXPECT_GT(a["results"]["shots"]["gun"].get<int>(), 0);
+    for (const char* key : {"mission", "time", "results"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(a[key].dump(), b[key].dump());
+    }
+}

@@ -135,6 +135,7 @@ void ResultsCard::fill(const MissionResult& r) {
     if (best_) {
         std::string b = "BEST " + std::to_string(r.bestStars) + (r.bestStars == 1 ? " STAR" : " STARS");
         if (r.bestTime) b += "   " + clockText(*r.bestTime);
+        if (r.bestAccuracy) b += "   " + percent(r.bestAccuracy);
         best_->setText(b);
     }
     if (newBest_) {

@@ -139,7 +139,7 @@ TEST_F(MissionResultsTest, TheCardShowsTimeParAccuracyKillsStarsAndTheNewBest) {
     eng.frame(1 / 60.f);
     const std::vector<std::string> lines = card->lines();
     for (const char* want :
-         {"TIME 2:05.3   PAR 2:30.0", "HEALTH LEFT 76%", "BEST 3 STARS   2:05.3",
+         {"TIME 2:05.3   PAR 2:30.0", "HEALTH LEFT 76%", "BEST 3 STARS   2:05.3   25%",
           "NEW BEST: STARS, TIME, ACCURACY", "ACCURACY 25%", "GUN  2/8  25%", "ROCKETS  0/0  -", "KILLS 0"}) {
         SCOPED_TRACE(want);
         EXPECT_NE(std::find(lines.begin(), lines.end(), want), lines.end());

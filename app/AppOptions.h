@@ -19,6 +19,9 @@ struct AppOptions {
     // shipped ones. Without it, the one in the user's data folder, unless --content was given.
     std::string userContentDir;
     std::vector<std::string> watch;
+    // --watch-replay FILE: a saved mission replay to play; --replays DIR: where missions' replays go.
+    std::string watchReplayFile, replaysDir;
+    int watchSpeed = 1;  // --watch-speed: 1, 2, 4, or 0 to skip to the end
     int width = 1280, height = 720;
     bool fullscreen = false;
     bool autoplay = false;

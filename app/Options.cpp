@@ -27,6 +27,9 @@ std::string usage() {
            "  --seed N              random seed (default 1)\n"
            "  --replay FILE         drive the input from an input script (JSON Lines)\n"
            "  --record FILE         write the input of this run as an input script\n"
+           "  --watch-replay FILE   play a saved mission replay (with --headless: to its end, then stop)\n"
+           "  --watch-speed N       start watching at 1, 2 or 4 times the speed (0: skip to the end)\n"
+           "  --replays DIR         where mission replays are kept (default: replays/ beside the settings)\n"
            "  --autoplay            the pilot bot plays (menus and mission); ends after the outcome\n"
            "  --report FILE|-       write a JSON report at the end of the run ('-': stdout)\n"
            "  --watch PATH          report this object's state (repeatable)\n"
@@ -95,6 +98,14 @@ ParseResult parseOptions(const std::vector<std::string>& args, AppOptions& o) {
             if (!value(o.replayFile)) return fail("--replay needs a file");
         } else if (a == "--record") {
             if (!value(o.recordFile)) return fail("--record needs a file");
+        } else if (a == "--watch-replay") {
+            if (!value(o.watchReplayFile)) return fail("--watch-replay needs a file");
+        } else if (a == "--watch-speed") {
+            if (!intValue(0, 4, n) || n == 3)
+                return fail("--watch-speed needs 1, 2, 4 or 0 (skip to the end)");
+            o.watchSpeed = static_cast<int>(n);
+        } else if (a == "--replays") {
+            if (!value(o.replaysDir) || o.replaysDir.empty()) return fail("--replays needs a folder");
         } else if (a == "--report") {
             if (!value(o.reportFile)) return fail("--report needs a file or -");
         } else if (a == "--watch") {

@@ -36,6 +36,7 @@ nlohmann::json buildReport(engine::Engine& engine, long frames, const std::vecto
     r["fixedSteps"] = engine::Time::fixedStepCount();
     r["mission"] = game::reportMission();
     r["screen"] = game::reportScreen();
+    r["results"] = game::reportResults();
     nlohmann::json settings = nlohmann::json::object();
     for (auto& [key, value] : engine::Settings::store().all()) {
         if (value.kind == engine::SettingsValue::Kind::Int)

@@ -127,7 +127,27 @@ int runWindowed(Engine& engine, const AppOptions& options, const LoopHooks& hook
         last = now;
         applyGraphics();
         drawn = false;
-        engine.frame(dt);
+        const int runs = hooks.framesToRun ? hooks.framesToRun(dt) : 1;
+        const float frameDt = hooks.frameLength ? hooks.frameLength(dt) : dt;
+        // Frames before the last of this turn run undrawn.
+        bool stop = false;
+        for (int k = 0; k + 1 < runs && !stop; ++k) {
+            auto render = std::move(engine.onRender);
+            engine.onRender = nullptr;
+            engine.frame(frameDt);
+            engine.onRender = std::move(render);
+            ++frames;
+            if ((hooks.afterFrame && !hooks.afterFrame()) || engine.quitRequested()) stop = true;
+        }
+        if (stop) return false;
+        if (runs <= 0) {
+#ifndef __EMSCRIPTEN__
+            const int fps = GraphicsSettings::current().frameCap;
+            waitUntil(now + (fps > 0 ? 1.0 / fps : 0.001));
+#endif
+            return true;
+        }
+        engine.frame(frameDt);
         if (drawn) {
             if (hooks.drawOverGame) hooks.drawOverGame();
             BusyIndicator::draw();  // over everything, while a slow step (a scene load) runs

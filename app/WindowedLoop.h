@@ -14,6 +14,10 @@ struct LoopHooks {
     std::function<bool()> afterFrame;
     // Called in the GUI pass of every drawn frame, over everything the game drew.
     std::function<void()> drawOverGame;
+    // How many frames to run for this turn of the loop, given the real time since the last (the last of
+    // them drawn; 0: none this time), and the game length of each. Unset: one frame of the real time.
+    std::function<int(float realDt)> framesToRun;
+    std::function<float(float realDt)> frameLength;
 };
 
 // Opens the window (offscreen when SDL_VIDEODRIVER=offscreen), runs frames until quit or the frame limit,

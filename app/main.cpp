@@ -2,6 +2,7 @@
 // Exit status: 0 ok, 1 a scene, script or file could not be loaded or written, 2 bad command line.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -12,9 +13,11 @@
 #include <vector>
 
 #include "app/AppOptions.h"
+#include "app/MissionRecording.h"
 #include "app/Options.h"
 #include "app/Report.h"
 #include "app/SceneReload.h"
+#include "app/WatchMode.h"
 #include "app/WindowedLoop.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Engine.h"
@@ -33,6 +36,7 @@
 #include "game/GameTypes.h"
 #include "game/bot/PilotBot.h"
 #include "game/core/GlobalEngine.h"
+#include "game/flow/ReplayWatch.h"
 #include "game/ui/Options.h"
 #ifdef __EMSCRIPTEN__
 #include "web/Page.h"
@@ -93,6 +97,31 @@ int run(int argc, char** argv) {
             return kExitUsage;
         case app::ParseResult::Run:
             break;
+    }
+
+    // --watch-replay: the run takes the replay's scene, seed, frame length and length.
+    std::optional<app::Replay> watched;
+    if (!o.watchReplayFile.empty()) {
+        std::vector<std::string> errors;
+        watched = app::loadReplay(o.watchReplayFile, errors);
+        if (!watched) {
+            std::cerr << "rotorstorm: cannot play the replay " << o.watchReplayFile << ":\n";
+            for (const auto& e : errors) std::cerr << "  " << e << "\n";
+            return kExitFailure;
+        }
+        const nlohmann::json& h = watched->header;
+        o.scene = h["scene"].get<std::string>();
+        o.seed = h["seed"].get<std::uint64_t>();
+        if (h.contains("frameLength") && h["frameLength"].is_number())
+            o.frameLength = h["frameLength"].get<float>();
+        // Its presses are pixels of the screen it was recorded on.
+        if (h.contains("screen") && h["screen"].is_array() && h["screen"].size() == 2 &&
+            h["screen"][0].is_number_integer() && h["screen"][1].is_number_integer()) {
+            o.width = std::clamp(h["screen"][0].get<int>(), 16, 16384);
+            o.height = std::clamp(h["screen"][1].get<int>(), 16, 16384);
+        }
+        // Headless, the run ends with the replay; a window stays on the mission's last panel.
+        if (o.frames < 0 && o.headless) o.frames = h["frames"].get<long>();
     }
 
     engine::Log::setPrintLevel(engine::LogLevel::Warning);
@@ -163,12 +192,56 @@ int run(int argc, char** argv) {
             engine::ModelLibrary::instance().setDirectory((loader.content().root() / "models").string());
         engine::Engine engine;
         engine::installSceneLoader(engine, loader);
-        if (!engine.loadNow(o.scene)) {
+        // Every mission is recorded, except while a replay is being watched.
+        app::WatchMode watch;
+        std::optional<app::MissionRecording> recording;
+        if (watched) {
+            const auto differences =
+                app::contentDifferences(watched->header.value("content", nlohmann::json()),
+                                        app::contentIdentity(loader.content(), o.scene));
+            if (!differences.empty()) {
+                std::cerr << "rotorstorm: the replay " << o.watchReplayFile
+                          << " was recorded against other content:\n";
+                for (const auto& d : differences) std::cerr << "  " << d << "\n";
+                return kExitFailure;
+            }
+        } else {
+            const std::filesystem::path folder =
+                !o.replaysDir.empty() ? std::filesystem::path(o.replaysDir)
+                                      : std::filesystem::path(settingsPath).parent_path() / "replays";
+            recording.emplace(loader.content(), folder, o.seed, o.frameLength);
+        }
+        engine.onSceneLoaded = [&](engine::Scene& scene) {
+            if (watch.active())
+                watch.sceneLoaded(scene);
+            else if (recording)
+                recording->sceneLoaded(scene);
+        };
+        if (watched) {
+            watch.start(engine, std::move(*watched), true, !o.headless);
+            watch.setSpeed(o.watchSpeed);
+        }
+        if (watched ? engine.loadedSceneName() != o.scene : !engine.loadNow(o.scene)) {
             // The loader has logged every problem ("file: /json/pointer: message") above this line.
             std::cerr << "rotorstorm: scene \"" << o.scene << "\" could not be loaded from "
                       << loader.content().root().string() << "\n";
             return kExitFailure;
         }
+        // The outcome panels' WATCH: the mission just flown, again, from the replay kept of it.
+        game::ReplayWatch::setHandler([&] {
+            if (!recording || watch.active()) return;
+            recording->finish();
+            std::vector<std::string> errors;
+            auto replay = app::loadReplay(recording->lastSaved(), errors);
+            if (!replay) {
+                for (const auto& e : errors) engine::Log::warning(e);
+                return;
+            }
+            watch.start(engine, std::move(*replay), false, !o.headless);
+        });
+        struct HandlerRelease {
+            ~HandlerRelease() { game::ReplayWatch::setHandler(nullptr); }
+        } releaseHandler;
 
         long scriptFrame = 0;
         // --autoplay: the pilot bot plays through the same controls; without --frames the run ends a
@@ -177,19 +250,46 @@ int run(int argc, char** argv) {
         if (o.autoplay) bot.emplace();
         app::LoopHooks hooks;
         hooks.beforeFrame = [&] {
-            if (script) script->apply(scriptFrame);
-            if (bot) bot->frame(engine);
+            if (watch.active()) {
+                watch.beforeFrame();
+            } else {
+                if (script) script->apply(scriptFrame);
+                if (bot) bot->frame(engine);
+            }
             ++scriptFrame;
         };
         // F5 in a window reloads the running scene from disk, between two frames.
         app::SceneReload reload(loader);
         hooks.afterFrame = [&] {
             if (recorder.isOpen()) recorder.recordFrame(scriptFrame - 1);
+            if (recording) recording->frameDone();
+            watch.afterFrame();
             if (!o.headless && engine::Input::keyReleased("F5")) reload.reload(engine);
             if (bot && !bot->missing().empty()) return false;
             return !(bot && o.frames < 0 && bot->finished());
         };
-        hooks.drawOverGame = [&] { reload.draw(); };
+        hooks.drawOverGame = [&] {
+            reload.draw();
+            watch.draw();
+        };
+        // In a window, a mission being recorded or watched runs in frames of the fixed length (as many
+        // as the real time calls for; a watch at its speed), so that its replay repeats it.
+        double behind = 0;
+        hooks.framesToRun = [&](float realDt) {
+            if (watch.active()) return watch.extraFrames() + 1;
+            if (!recording || !recording->recording()) {
+                behind = 0;
+                return 1;
+            }
+            behind = std::min(behind + realDt, 0.25);
+            const int n = static_cast<int>(behind / o.frameLength);
+            behind -= n * double(o.frameLength);
+            return n;
+        };
+        hooks.frameLength = [&](float realDt) {
+            if (watch.active()) return watch.frameLength(realDt);
+            return recording && recording->recording() ? o.frameLength : realDt;
+        };
 
 #ifdef __EMSCRIPTEN__
         web::setPageEngine(&engine, &o.watch);
@@ -201,6 +301,8 @@ int run(int argc, char** argv) {
             frames = engine::Time::frameCount();
         }
         if (bot && !bot->missing().empty()) status = kExitFailure;  // said once where it stopped
+        if (recording) recording->finish();
+        engine.onSceneLoaded = nullptr;
         if (recorder.isOpen() && !recorder.flush()) {
             std::cerr << "rotorstorm: cannot record to " << o.recordFile
                       << ": the recording could not be written\n";

@@ -8,6 +8,7 @@
 #include "game/core/GlobalEngine.h"
 #include "game/core/GlobalGameState.h"
 #include "game/core/Level_Manager.h"
+#include "game/core/MissionResults.h"
 #include "game/ui/AdScript.h"
 
 namespace game {
@@ -87,6 +88,40 @@ nlohmann::json reportScreen() {
         if (!name.empty()) out["stateName"] = name;
     }
     return out;
+}
+
+nlohmann::json reportResults() {
+    if (!MissionResults::started()) return nullptr;
+    const MissionResult r = MissionResults::current();
+    auto optional = [](const std::optional<float>& v) { return v ? nlohmann::json(*v) : nlohmann::json(); };
+    nlohmann::json shots = nlohmann::json::object(), hits = nlohmann::json::object();
+    for (int w = 0; w < mission::kWeapons; ++w) {
+        const std::string key(mission::reportKey(static_cast<mission::Weapon>(w)));
+        shots[key] = r.tally.shots[w];
+        hits[key] = r.tally.hits[w];
+    }
+    nlohmann::json kills = nlohmann::json::object();
+    for (int k = 0; k < mission::kEnemyKinds; ++k)
+        kills[std::string(mission::reportKey(static_cast<mission::EnemyKind>(k)))] = r.tally.kills[k];
+    const char* outcome =
+        r.cleared() ? "cleared" : (r.outcome == MissionResult::Outcome::Failed ? "failed" : "none");
+    return {
+        {"outcome", outcome},
+        {"variant", r.variant},
+        {"time", r.time},
+        {"par", r.par},
+        {"healthLeft", r.healthLeft},
+        {"stars", r.stars},
+        {"shots", shots},
+        {"hits", hits},
+        {"accuracy", optional(r.accuracy())},
+        {"kills", kills},
+        {"damageTaken", r.tally.damageTaken},
+        {"bestStars", r.bestStars},
+        {"bestTime", optional(r.bestTime)},
+        {"bestAccuracy", optional(r.bestAccuracy)},
+        {"newBest", r.newBest()},
+    };
 }
 
 nlohmann::json reportAds() {

@@ -19,6 +19,10 @@ nlohmann::json reportScreen();
 using ScreenStateNamer = std::function<std::string(int state)>;
 void setScreenStateNamer(ScreenStateNamer namer);
 
+// The mission's results (outcome, time, stars, shots and hits by weapon, kills by kind, bests), or null
+// when no mission scene has started in this run.
+nlohmann::json reportResults();
+
 // The advertising requests made in this process, in order.
 nlohmann::json reportAds();
 

@@ -33,7 +33,9 @@
 #include "game/flow/LoadMainMenu.h"
 #include "game/flow/LoadScene.h"
 #include "game/flow/Main_Menu.h"
+#include "game/flow/ResultsCard.h"
 #include "game/flow/VariantLock.h"
+#include "game/flow/VariantStars.h"
 #include "game/flow/exitMission.h"
 #include "game/flow/level_lock_unlock.h"
 #include "game/flow/main.h"
@@ -79,6 +81,8 @@ void registerGameComponents() {
     r.add(LoadScene::staticType());
     r.add(Main_Menu::staticType());
     r.add(VariantLock::staticType());
+    r.add(VariantStars::staticType());
+    r.add(ResultsCard::staticType());
     r.add(exitMission::staticType());
     r.add(level_lock_unlock::staticType());
     r.add(main::staticType());

@@ -231,6 +231,17 @@ std::shared_ptr<Texture> make(const std::string& name) {
                       polygon({{28, 43}, {28, 54}, {18, 57}, {19, 50}}),
                       polygon({{36, 43}, {36, 54}, {46, 57}, {45, 50}}),
                       polygon({{28, 21}, {28, 28}, {22, 29}}), polygon({{36, 21}, {36, 28}, {42, 29}})}));
+    } else if (name == "icon_star") {
+        // Five spikes on a pentagon, point up.
+        std::vector<Vec2> outer, inner;
+        for (int i = 0; i < 5; ++i) {
+            const float a = glm::radians(-90.0f + 72.0f * i), b = a + glm::radians(36.0f);
+            outer.emplace_back(32 + 30 * std::cos(a), 34 + 30 * std::sin(a));
+            inner.emplace_back(32 + 12.5f * std::cos(b), 34 + 12.5f * std::sin(b));
+        }
+        std::vector<Sdf> parts = {polygon(inner)};
+        for (int i = 0; i < 5; ++i) parts.push_back(polygon({inner[(i + 4) % 5], outer[i], inner[i]}));
+        c.icon(unite(parts));
     } else if (name == "icon_lock") {
         c.icon(unite(
             {intersect(ring({32, 25}, 11, 4.5f), halfPlaneAbove(30)), roundBox({32, 42}, {17, 13}, 3)}));
@@ -262,7 +273,7 @@ const std::vector<std::string>& defaultTextureNames() {
         "button",        "button_round",   "panel",          "icon_gun",       "icon_rocket",
         "icon_missile",  "icon_pause",     "icon_play",      "icon_back",      "icon_lock",
         "icon_sound_on", "icon_sound_off", "icon_music_on",  "icon_music_off", "icon_forward",
-        "icon_backward"};
+        "icon_backward", "icon_star"};
     return names;
 }
 

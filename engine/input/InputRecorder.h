@@ -30,14 +30,27 @@ class InputRecorder {
     // Writes out what is buffered; false when anything recorded could not be written (a full disk).
     bool flush();
     long linesWritten() const { return lines_; }
+    // Writes a stick that moves (and nothing else changes) as "axesTrack" lines, about two characters a
+    // frame, instead of one "axes" line a frame. Off by default.
+    void setAxesTracks(bool on) { tracks_ = on; }
 
   private:
+    bool extendTrack(long frame, float fromH, float fromV, float h, float v, bool moved);
+    void closeTrack();
+    static constexpr int kTrackIdleFrames = 30;
+    static constexpr int kTrackMaxFrames = 600;
+
     std::unique_ptr<std::ofstream> file_;
     std::ostream* out_ = nullptr;
     float horizontal_ = 0, vertical_ = 0;
     std::vector<int> zones_;
     bool holding_ = false;  // a "pointerDown" was written and its "pointerUp" is still to come
     long lines_ = 0;
+    bool tracks_ = false;
+    std::string track_;             // the track under way, from trackStart_
+    std::vector<int> trackFrames_;  // where each of its frames ends in track_
+    long trackStart_ = 0;
+    int trackIdle_ = 0;  // frames at rest at the track's end
 };
 
 }  // namespace engine

@@ -105,6 +105,21 @@ std::string readLine(const json& j, InputScriptLine& line) {
             (key == "pointer"       ? line.pointer
              : key == "pointerDown" ? line.pointerDown
                                     : line.pointerUp) = Vec2(x, y);
+        } else if (key == "axesTrack") {
+            if (!v.is_string() || v.get<std::string>().empty())
+                return "\"axesTrack\" must be a string of steps";
+            const std::string& t = v.get<std::string>();
+            std::size_t pos = 0, steps = 0;
+            while (pos < t.size()) {
+                if (!InputScript::readTrackStep(t, pos))
+                    return "\"axesTrack\" holds something that is not a step";
+                ++steps;
+            }
+            if (steps % 2 != 0) return "\"axesTrack\" must have a step for each axis in each frame";
+            line.axesTrack = t;
+        } else if (key == "replay") {
+            if (!v.is_object()) return "\"replay\" must be an object";
+            line.replay = v.dump();
         } else {
             return "unknown field \"" + key + "\"";
         }
@@ -215,8 +230,74 @@ const std::string* InputScript::waitingFor() const {
     return press ? &*press : nullptr;
 }
 
+namespace {
+// A track's characters: '#' to '~' without the backslash, 91 digits.
+constexpr int kDigits = 91;
+constexpr int kEscape = 2 * InputScript::kTrackReach + 1;  // the digit before a three-digit change
+constexpr long kEscapeOffset = kDigits * kDigits * kDigits / 2;
+
+char digit(int d) {
+    return static_cast<char>('#' + d + (d >= '\\' - '#' ? 1 : 0));
+}
+std::optional<int> digitOf(char c) {
+    if (c < '#' || c > '~' || c == '\\') return std::nullopt;
+    return c - '#' - (c > '\\' ? 1 : 0);
+}
+}  // namespace
+
+void InputScript::appendTrackStep(std::string& track, long steps) {
+    if (steps >= -kTrackReach && steps <= kTrackReach) {
+        track += digit(static_cast<int>(steps + kTrackReach));
+        return;
+    }
+    long v = steps + kEscapeOffset;
+    track += digit(kEscape);
+    for (long scale = kDigits * kDigits; scale > 0; scale /= kDigits) {
+        track += digit(static_cast<int>(v / scale % kDigits));
+    }
+}
+
+std::optional<long> InputScript::readTrackStep(std::string_view track, std::size_t& pos) {
+    if (pos >= track.size()) return std::nullopt;
+    const auto d = digitOf(track[pos]);
+    if (!d || *d > kEscape) return std::nullopt;
+    if (*d < kEscape) {
+        ++pos;
+        return *d - kTrackReach;
+    }
+    if (pos + 4 > track.size()) return std::nullopt;
+    long v = 0;
+    for (std::size_t i = 1; i <= 3; ++i) {
+        const auto x = digitOf(track[pos + i]);
+        if (!x) return std::nullopt;
+        v = v * kDigits + *x;
+    }
+    pos += 4;
+    return v - kEscapeOffset;
+}
+
+namespace {
+// Moves a scripted axis by the track's next step (of 1/kAxisSteps) from where it stands.
+void stepAxis(const char* name, const std::string& track, std::size_t& pos) {
+    float& axis = Input::scripted().axes[name];
+    const long now =
+        std::lround(axis * InputScript::kAxisSteps) + InputScript::readTrackStep(track, pos).value_or(0);
+    axis = static_cast<float>(now) / InputScript::kAxisSteps;
+}
+}  // namespace
+
 void InputScript::apply(long frame) {
     bool pressedThisFrame = false;
+    // A track under way gives this frame's axes (a later line of this frame may still set them).
+    if (track_ && frame > trackStart_) {
+        const std::string& t = lines_[*track_].axesTrack;
+        if (trackPos_ < t.size()) {
+            stepAxis("Horizontal", t, trackPos_);
+            stepAxis("Vertical", t, trackPos_);
+        } else {
+            track_.reset();
+        }
+    }
     while (next_ < lines_.size()) {
         const InputScriptLine& line = lines_[next_];
         if (line.frame > frame) break;
@@ -237,6 +318,13 @@ void InputScript::apply(long frame) {
         }
         ScriptedControls& c = Input::scripted();
         for (const auto& [name, value] : line.axes) c.axes[name] = value;
+        if (!line.axesTrack.empty()) {
+            track_ = next_;
+            trackStart_ = frame;
+            trackPos_ = 0;
+            stepAxis("Horizontal", line.axesTrack, trackPos_);
+            stepAxis("Vertical", line.axesTrack, trackPos_);
+        }
         if (line.zones) c.zones = *line.zones;
         if (line.keysDown) {
             auto among = [](const std::vector<std::string>& list, const std::string& k) {

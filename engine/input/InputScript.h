@@ -15,6 +15,11 @@
 //   and every line after it, waits until such an object is shown.
 // - "pointerDown" / "pointerUp": [x, y], the pointer going down, and coming up again in a later frame (a
 //   press held over frames, as --record writes it: widget buttons click on release).
+// - "axesTrack": the stick axes of this frame and the frames after it, a step code for Horizontal and then
+//   one for Vertical each frame: the change from the frame before in steps of 1/kAxisSteps, one character
+//   for a small change (see appendTrackStep); what a mission's recording writes for a moving stick.
+// - "replay": an object describing the recording (what a saved mission replay needs to repeat); the
+//   script itself ignores it.
 // Lines apply in order. At most one pointer press (from "pointer", "press" or "pointerDown") happens per
 // frame: a later line with a press moves on to the next frame. A line has at most one of the pointer
 // fields, except that "pointerUp" may come with a press (lifted, then pressed again in that frame).
@@ -42,6 +47,8 @@ struct InputScriptLine {
     std::optional<std::string> press;
     std::optional<Vec2> pointer;
     std::optional<Vec2> pointerDown, pointerUp;
+    std::string axesTrack;
+    std::optional<std::string> replay;  // the "replay" object, as JSON text
 };
 
 class InputScript {
@@ -73,6 +80,14 @@ class InputScript {
     static void removePressResolver(const std::string& owner);
     static std::optional<Vec2> resolvePress(const std::string& nameOrPath);
 
+    // The stick's resolution in a track: axes are whole multiples of 1/kAxisSteps.
+    static constexpr int kAxisSteps = 4096;
+    // A track's code for a change of `steps`: one character for up to kTrackReach steps either way,
+    // else an escape and three characters; and back, from `pos` on (nothing when the text is no step).
+    static constexpr int kTrackReach = 44;
+    static void appendTrackStep(std::string& track, long steps);
+    static std::optional<long> readTrackStep(std::string_view track, std::size_t& pos);
+
     // A press still waiting after this many frames logs one warning.
     static constexpr long kWaitWarningFrames = 600;
 
@@ -81,6 +96,9 @@ class InputScript {
     std::size_t next_ = 0;
     std::vector<std::string> keysHeld_;  // by the last "keysDown"
     long waitingSince_ = -1;
+    std::optional<std::size_t> track_;  // the line whose "axesTrack" is under way
+    std::size_t trackPos_ = 0;          // where its next frame starts
+    long trackStart_ = 0;
     bool warned_ = false;
 };
 

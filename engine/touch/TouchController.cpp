@@ -182,7 +182,9 @@ void TouchController::update() {
         z.pressed_ = z.held_ || z.tapped_;
         if (z.pressed_) published.zonesPressed.push_back(z.id_);
     }
-    axes_ = rawAxes_;
+    // The stick reads in steps of 1/kAxisSteps (finer than a finger on the stick can place it), so that
+    // a recording of a mission holds its stick in a few characters a frame and plays back exactly.
+    axes_ = glm::round(rawAxes_ * float(kAxisSteps)) / float(kAxisSteps);
     published.horizontal = axes_.x;
     published.vertical = axes_.y;
     Input::publishControls(published);

@@ -30,6 +30,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/FieldCodec.h"
+#include "engine/input/InputScript.h"
 #include "engine/math/Math.h"
 #include "engine/touch/TouchZone.h"
 
@@ -92,6 +93,8 @@ class TouchController : public Component {
     // "Horizontal" or "Vertical"; any other name reads 0.
     float axis(const std::string& name) const;
     Vec2 stick() const { return axes_; }
+    // The stick's axes read in whole steps of 1/kAxisSteps (the steps an input script's track records).
+    static constexpr int kAxisSteps = InputScript::kAxisSteps;
 
     // Screen geometry after scaling (pixels, origin bottom left).
     Vec2 stickCentreOnScreen() const { return stickCentre_; }

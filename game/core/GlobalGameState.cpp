@@ -5,6 +5,7 @@
 #include "engine/render/BuiltinTextures.h"
 #include "engine/render/Camera.h"
 #include "engine/touch/TouchController.h"
+#include "game/core/MissionResults.h"
 #include "game/player/PlayerControl.h"
 
 namespace game {
@@ -49,7 +50,8 @@ void GlobalGameState::awake() {
     if (!ctrl) engine::Log::error("Touch controller not assigned!");
     if (!cam) engine::Log::error("Camera not assigned!");
     if (ctrl) ctrl->initialise();
-    myhealth = maxHealth;  // every mission starts at full health
+    myhealth = maxHealth;     // every mission starts at full health
+    MissionResults::begin();  // the mission's counts and clock start over
     healthbarBG = healthbarTexture(_healthbarBG);
     healthbarHat = healthbarTexture(_healthbarHat);
 }

@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Settings.h"
 #include "engine/widgets/UILabel.h"
+#include "game/core/MissionResults.h"
 #include "game/ui/AdScript.h"
 
 namespace game {
@@ -16,6 +17,7 @@ ENGINE_DEFINE_COMPONENT(Level_Manager, t) {
     t.field("missionClearFlag", &Level_Manager::missionClearFlag);
     t.field("subcontrols", &Level_Manager::subcontrols);
     t.field("levelcomplete", &Level_Manager::levelcomplete);
+    t.field("par", &Level_Manager::par, {0, 100000});
 }
 
 void Level_Manager::awake() {
@@ -30,6 +32,7 @@ void Level_Manager::awake() {
                                          "): the enemy count stays at ", enemyCount));
     }
     armed_ = enemyCount > 0;
+    MissionResults::setPar(par);
     showCount();
 }
 
@@ -38,6 +41,7 @@ void Level_Manager::update() {
     if (enemyCount > 0) armed_ = true;
     if (enemyCount > 0 || missionClearFlag || !armed_) return;
 
+    MissionResults::settle(true);  // before the complete panel and its card come up
     if (subcontrols) subcontrols->setActive(false);
     if (engine::SceneObject* root = scene().find("UI Root"))
         root->sendMessage("MissionClear");  // answered at once, before the panel shows

@@ -26,6 +26,9 @@ class Level_Manager : public engine::Component {
     bool missionClearFlag = false;
     engine::Ref<engine::SceneObject> subcontrols;
     engine::Ref<engine::SceneObject> levelcomplete;
+    // The map's par: a clear within this many game seconds (with health to spare) earns a third star; 0:
+    // none.
+    float par = 0;
 
     void awake() override;
     void update() override;

@@ -15,6 +15,8 @@
 #include "engine/widgets/UILabel.h"
 #include "game/core/GlobalEngine.h"
 #include "game/core/GlobalGameState.h"
+#include "game/core/MissionEvents.h"
+#include "game/core/MissionResults.h"
 #include "game/flow/AllGUI.h"
 #include "game/player/HitOverlay.h"
 #include "game/weapons/WeaponLauncher.h"
@@ -149,14 +151,15 @@ void PlayerControl::onCollisionEnter(const engine::Collision& collision) {
     std::string name = collision.other->name();
     // A projectile whose collider sits on a child of its body is known by the body's name.
     if (hitDamage(name) == 0 && collision.rigidbody) name = collision.rigidbody->object().name();
-    takeHit(name);
+    takeHit(name, collision.other->transform().position());
 }
 
-void PlayerControl::takeHit(const std::string& name) {
+void PlayerControl::takeHit(const std::string& name, const engine::Vec3& from) {
     float& health = GlobalGameState::myhealth;
     const float maxHealth = GlobalGameState::maxHealth;
     const float damage = hitDamage(name);
     health -= damage;
+    mission::MissionEvents::playerDamaged(damage, from);
     if (damage > 0 && hittedGUI) {
         if (damage == static_cast<float>(GlobalGameState::MISSILEPOWER))
             hittedGUI->RocketFlash();
@@ -188,6 +191,7 @@ void PlayerControl::takeHit(const std::string& name) {
 }
 
 void PlayerControl::shotDown() {
+    MissionResults::settle(false);
     const float health = GlobalGameState::myhealth;
     if (healthPer) healthPer->setText("0 %");
     if (AllGUI* screens = AllGUI::live()) screens->playeroff();
@@ -209,6 +213,7 @@ void PlayerControl::update() {
         return;
     // Every stock is spent: the mission has failed (reported once).
     outOfAmmoReported_ = true;
+    MissionResults::settle(false);
     if (engine::SceneObject* root = scene().find("UI Root"))
         if (AllGUI* screens = root->getComponent<AllGUI>()) screens->MissionFail();
 }

@@ -528,3 +528,90 @@ TEST(AppTest, TheDefaultFirstSceneIsTheMainMenuAndTheReportShowsItsScreenState) 
 }
 
 }  // namespace
+
+// A mission flown by the bot leaves its replay; played back, the replay ends the mission exactly as the
+// flight did. Against edited content it is refused, naming the file.
+TEST(AppTest, AMissionsReplayRepeatsItToTheByteAndIsRefusedOnOtherContent) {
+    rotor_test::TempDir dir;
+    const fs::path flown = dir.path() / "flown", watched = dir.path() / "watched";
+    ASSERT_EQ(run(dir, {"--headless", "--scene", "Sea", "--variant", "1", "--mission", "1", "--autoplay",
+                        "--settings", (flown / "settings.db").string(), "--report", dir.file("flown.json")})
+                  .status,
+              0);
+    const fs::path replay = flown / "replays" / "v01-last.jsonl";
+    ASSERT_TRUE(fs::exists(replay));
+    const RunResult watch =
+        run(dir, {"--headless", "--watch-replay", replay.string(), "--settings",
+                  (watched / "settings.db").string(), "--report", dir.file("watched.json")});
+    ASSERT_EQ(watch.status, 0) << watch.err;
+    const auto a = nlohmann::json::parse(readFile(dir.path() / "flown.json"));
+    const auto b = nlohmann::json::parse(readFile(dir.path() / "watched.json"));
+    EXPECT_EQ(a["results"]["outcome"], "cleared");
+    EXPECT_GE(a["results"]["stars"].get<int>(), 1);
+    EXPECT_EQ(a["mission"]["enemyCount"], 0);
+    for (const char* key : {"mission", "time", "frames", "results"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(a[key].dump(), b[key].dump());
+    }
+    EXPECT_FALSE(fs::exists(watched / "replays"));  // watching records nothing
+
+    // In the same run: the flight again from the replay's input, then WATCH on its complete panel; the
+    // replay, watched in that run, ends the mission where the flight ended it.
+    const long frames = a["frames"].get<long>();
+    writeFile(dir.path() / "again.jsonl", readFile(replay) + "{\"frame\": " + std::to_string(frames) +
+                                              ", \"press\": \"UI Root/Camera/Complete/Watch\"}\n");
+    ASSERT_EQ(run(dir, {"--headless", "--scene", "Sea", "--variant", "1", "--mission", "1", "--replay",
+                        dir.file("again.jsonl"), "--frames", std::to_string(2 * frames + 5), "--settings",
+                        dir.file("again.db"), "--report", dir.file("again.json")})
+                  .status,
+              0);
+    const auto c = nlohmann::json::parse(readFile(dir.path() / "again.json"));
+    EXPECT_TRUE(c["errors"].empty()) << c["errors"].dump();
+    for (const char* key : {"mission", "time", "results", "screen"}) {
+        SCOPED_TRACE(std::string("watched in the same run: ") + key);
+        EXPECT_EQ(a[key].dump(), c[key].dump());
+    }
+
+    // The same content with one scene file changed.
+    const fs::path edited = dir.path() / "content";
+    fs::copy(std::string(ROTOR_TEST_FIXTURES) + "/../../content", edited, fs::copy_options::recursive);
+    writeFile(edited / "scenes" / "level_sea.json", readFile(edited / "scenes" / "level_sea.json") + "\n");
+    const RunResult refused = run(dir, {"--headless", "--watch-replay", replay.string(), "--content",
+                                        edited.string(), "--settings", (watched / "settings.db").string()});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("recorded against other content"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("content/scenes/level_sea.json (changed)"), std::string::npos) << refused.err;
+}
+
+// A mission flown in a window, entered through the menus (its frames of real time), plays back headless
+// from its replay with every mission field, the time and the results the same.
+TEST(AppTest, AMissionFlownInAWindowPlaysBackHeadlessTheSame) {
+    rotor_test::TempDir dir;
+    writeFile(dir.path() / "play.jsonl",
+              "{\"frame\": 2, \"press\": \"UI Root/Privacy Policy/Accept\"}\n"
+              "{\"frame\": 5, \"press\": \"UI Root/MainMenu/Play\"}\n"
+              "{\"frame\": 10, \"press\": \"UI Root/SelectLevel/Sea\"}\n"
+              "{\"frame\": 20, \"press\": \"UI Root/Mission1Briefing/Easy\"}\n"
+              "{\"frame\": 40, \"press\": \"UI Root/Camera/Opening/Start\"}\n"
+              "{\"frame\": 41, \"zones\": [0, 2], \"axes\": {\"Horizontal\": 0.3}}\n"
+              "{\"frame\": 150, \"axes\": {\"Horizontal\": -0.71}}\n");
+    const fs::path flown = dir.path() / "flown";
+    const RunResult window =
+        run(dir,
+            {"--replay", dir.file("play.jsonl"), "--frames", "300", "--width", "320", "--height", "240",
+             "--settings", (flown / "settings.db").string(), "--report", dir.file("window.json")},
+            "offscreen");
+    ASSERT_EQ(window.status, 0) << window.err;
+    const RunResult watch =
+        run(dir, {"--headless", "--watch-replay", (flown / "replays" / "v01-last.jsonl").string(),
+                  "--settings", dir.file("watch.db"), "--report", dir.file("watch.json")});
+    ASSERT_EQ(watch.status, 0) << watch.err;
+    const auto a = nlohmann::json::parse(readFile(dir.path() / "window.json"));
+    const auto b = nlohmann::json::parse(readFile(dir.path() / "watch.json"));
+    EXPECT_EQ(a["scene"], "Sea");
+    EXPECT_GT(a["results"]["shots"]["gun"].get<int>(), 0);
+    for (const char* key : {"mission", "time", "results"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(a[key].dump(), b[key].dump());
+    }
+}

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/input/Input.h"
+#include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
 
 using engine::Input;
@@ -202,6 +204,42 @@ TEST_F(InputScriptTest, AHeldPressGoesDownAndComesUpInItsOwnFramesAsAScriptTouch
         }
     }
     EXPECT_EQ(Input::pointerPosition(), Vec2(300, 60));
+}
+
+}  // namespace
+
+namespace {
+
+// A stick recorded with tracks plays back to the same axes in every frame: small steps go into tracks,
+// a jump or a value off the steps into an "axes" line, a change of zones ends the track.
+TEST_F(InputScriptTest, AxesRecordedAsTracksPlayBackFrameForFrame) {
+    const float unit = 1.0f / InputScript::kAxisSteps;
+    std::vector<engine::ControlState> frames;
+    for (int i = 0; i < 40; ++i) frames.push_back({unit * i, -unit * 3 * i, {}});  // smooth
+    frames.push_back({0.9f, -0.5f, {}});                                           // a jump
+    for (int i = 0; i < 50; ++i) frames.push_back({0.9f, -0.5f, {}});              // at rest
+    frames.push_back({0.1f, 0, {2}});                                              // off the steps, a zone
+    for (int i = 0; i < 5; ++i) frames.push_back({0.25f - unit * i, 0, {2}});
+    std::ostringstream out;
+    engine::InputRecorder rec(out);
+    rec.setAxesTracks(true);
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        Input::publishControls(frames[f]);
+        rec.recordFrame(static_cast<long>(f));
+    }
+    rec.flush();
+    EXPECT_NE(out.str().find("\"axesTrack\""), std::string::npos);
+    EXPECT_LT(out.str().size(), 400u) << out.str();
+
+    InputScript script = parseOk(out.str());
+    Input::reset();
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        SCOPED_TRACE(f);
+        step(script, static_cast<long>(f));
+        EXPECT_EQ(Input::scripted().axes["Horizontal"], frames[f].horizontal);
+        EXPECT_EQ(Input::scripted().axes["Vertical"], frames[f].vertical);
+        EXPECT_EQ(Input::scripted().zones, frames[f].zonesPressed);
+    }
 }
 
 }  // namespace

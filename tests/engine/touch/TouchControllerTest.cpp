@@ -269,8 +269,10 @@ TEST_F(TouchControllerTest, StickAndFireZoneWithTwoFingersAtOnce) {
         w.input = [&](long) { Input::handleSdlEvent(finger(SDL_FINGERMOTION, 100, m.to)); };
         w.frame();
         const Vec2 expected = m.to == forward ? glm::normalize(forward - centre) : Vec2(m.h, m.v);
-        EXPECT_NEAR(w.ctrl->axis("Horizontal"), expected.x, 2e-3);
-        EXPECT_NEAR(w.ctrl->axis("Vertical"), expected.y, 2e-3);
+        // The axes read in whole steps: within half a step of the finger's direction.
+        const float halfStep = 0.5f / engine::TouchController::kAxisSteps + 1e-4f;
+        EXPECT_NEAR(w.ctrl->axis("Horizontal"), expected.x, halfStep);
+        EXPECT_NEAR(w.ctrl->axis("Vertical"), expected.y, halfStep);
         EXPECT_EQ(w.pressed(), std::vector<int>{2});  // the gun finger still holds its zone
     }
 

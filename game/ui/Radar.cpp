@@ -104,7 +104,6 @@ void Radar::drawArrow(const Vec3& toward) const {
 
 void Radar::onGUI() {
     if (!shown_ || !Target) return;
-    enemies_.refresh(scene());
     const engine::Transform& self = Target->transform();
     const Vec3 pos = self.position();
     const Vec3 fwd = self.forward();
@@ -122,10 +121,10 @@ void Radar::onGUI() {
     const float h = static_cast<float>(engine::Screen::height());
     const float blip = std::max(4.0f, r.w * 0.075f);
     bool anyInView = false;
-    const CountedEnemy* nearest = nullptr;
+    const MissionEnemy* nearest = nullptr;
     float nearestDistance = std::numeric_limits<float>::max();
-    for (const CountedEnemy& e : enemies_.list()) {
-        if (!e.object || !e.life || !CountedEnemies::alive(*e.life)) continue;
+    for (const MissionEnemy& e : MissionEnemies::of(scene())) {
+        if (!e.alive()) continue;
         const Vec3 at = e.position();
         const Vec3 offset = at - pos;
         const float d = glm::length(offset);

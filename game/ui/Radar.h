@@ -14,7 +14,7 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
 #include "engine/render/Draw2D.h"
-#include "game/bot/CountedEnemies.h"
+#include "game/core/MissionEnemies.h"
 
 namespace engine {
 class SceneObject;
@@ -52,7 +52,6 @@ class Radar : public engine::Component {
     float scale() const;
     void drawArrow(const engine::Vec3& toward) const;
 
-    CountedEnemies enemies_;
     bool shown_ = true;
 };
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -19,6 +20,9 @@ struct AppOptions {
     // shipped ones. Without it, the one in the user's data folder, unless --content was given.
     std::string userContentDir;
     std::vector<std::string> watch;
+    // --screenshot-at N FILE (repeatable): frame N (from 1) saved as PNG. Such a run keeps the fixed frame
+    // length of a headless run, so it repeats, and draws only the frames it saves.
+    std::vector<std::pair<long, std::string>> screenshotsAt;
     int width = 1280, height = 720;
     bool fullscreen = false;
     bool autoplay = false;

@@ -82,9 +82,12 @@ float clamp1(float v) {
 // Where on an enemy to aim: a little above its origin, which sits at its base.
 float aimHeight(EnemyKind k) {
     switch (k) {
-        case EnemyKind::Aircraft:
+        case EnemyKind::Helicopter:
+        case EnemyKind::Drone:
+        case EnemyKind::Jet:
             return 0;
         case EnemyKind::Ship:
+        case EnemyKind::Boat:
             return 2;
         case EnemyKind::Soldier:
             return 0.9f;
@@ -97,8 +100,11 @@ float aimHeight(EnemyKind k) {
 float targetSize(EnemyKind k) {
     switch (k) {
         case EnemyKind::Ship:
+        case EnemyKind::Boat:
             return 5;
-        case EnemyKind::Aircraft:
+        case EnemyKind::Helicopter:
+        case EnemyKind::Drone:
+        case EnemyKind::Jet:
             return 3;
         case EnemyKind::Soldier:
             return 1;
@@ -112,7 +118,7 @@ float targetSize(EnemyKind k) {
 float threatPenalty(const MissionEnemy& e) {
     if (e.kind() == EnemyKind::Soldier) return 220;
     if (e.object() && e.object()->name() == "Drone") return 160;
-    if (e.kind() == EnemyKind::Aircraft) return -150;  // they hunt the helicopter: first
+    if (e.flies()) return -150;  // they hunt the helicopter: first
     return 0;
 }
 
@@ -122,7 +128,9 @@ struct Band {
 };
 Band standOff(EnemyKind k) {
     switch (k) {
-        case EnemyKind::Aircraft:
+        case EnemyKind::Helicopter:
+        case EnemyKind::Drone:
+        case EnemyKind::Jet:
             return {70, 170};
         case EnemyKind::Soldier:
             return {95, 150};  // beyond a soldier's reach
@@ -280,11 +288,14 @@ int PilotBot::chooseWeapon(const MissionEnemy& target, float distance) const {
     const bool locked = guided && guided_ && guided_->Target && distance < guided_->DistanceLock;
     int preferred;
     switch (target.kind()) {
-        case EnemyKind::Aircraft:
+        case EnemyKind::Helicopter:
+        case EnemyKind::Drone:
+        case EnemyKind::Jet:
             preferred = locked ? GlobalGameState::ZONE_GUIDEMISSILE : GlobalGameState::ZONE_BULLET;
             break;
         case EnemyKind::Ship:
-        case EnemyKind::Gun:
+        case EnemyKind::Boat:
+        case EnemyKind::AAGun:
             preferred = GlobalGameState::ZONE_MISSILE;
             break;
         default:  // soldiers and trucks (a soldier the gun could not hit gets rockets)

@@ -5,6 +5,7 @@
 #include "engine/render/BuiltinTextures.h"
 #include "engine/render/Camera.h"
 #include "engine/touch/TouchController.h"
+#include "game/core/MissionEvents.h"
 #include "game/player/PlayerControl.h"
 
 namespace game {
@@ -50,6 +51,7 @@ void GlobalGameState::awake() {
     if (!cam) engine::Log::error("Camera not assigned!");
     if (ctrl) ctrl->initialise();
     myhealth = maxHealth;  // every mission starts at full health
+    mission::MissionEvents::reset();
     healthbarBG = healthbarTexture(_healthbarBG);
     healthbarHat = healthbarTexture(_healthbarHat);
 }

@@ -1,6 +1,7 @@
 #include "game/core/MissionEnemies.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "engine/core/Component.h"
 #include "engine/core/Scene.h"
@@ -14,39 +15,41 @@
 
 namespace game {
 
-MissionEnemy::MissionEnemy(engine::SceneObject& object, DamageManager& aircraft)
-    : object_(&object), life_(&aircraft), kind_(EnemyKind::Aircraft) {}
+MissionEnemy::MissionEnemy(DamageManager& aircraft, EnemyKind kind)
+    : object_(&aircraft.object()), lifeComponent_(&aircraft), life_(Life::Aircraft), kind_(kind) {}
 
-MissionEnemy::MissionEnemy(engine::SceneObject& object, EnemyDestroyer& destroyer, EnemyKind kind)
-    : object_(&object), life_(&destroyer), kind_(kind) {}
+MissionEnemy::MissionEnemy(EnemyDestroyer& destroyer, EnemyKind kind)
+    : object_(&destroyer.object()), lifeComponent_(&destroyer), life_(Life::Destroyer), kind_(kind) {}
 
-MissionEnemy::MissionEnemy(engine::SceneObject& object, SoldierDestroyer& soldier)
-    : object_(&object), life_(&soldier), kind_(EnemyKind::Soldier) {}
+MissionEnemy::MissionEnemy(SoldierDestroyer& soldier, EnemyKind kind)
+    : object_(&soldier.object()), lifeComponent_(&soldier), life_(Life::Soldier), kind_(kind) {}
 
 bool MissionEnemy::alive() const {
-    const engine::Component* life = life_.get();
+    const engine::Component* life = lifeComponent_.get();
     if (!object_ || !life) return false;
-    switch (kind_) {
-        case EnemyKind::Aircraft:
+    switch (life_) {
+        case Life::Aircraft:
             return !static_cast<const DamageManager*>(life)->Deed;
-        case EnemyKind::Soldier:
+        case Life::Soldier:
             return static_cast<const SoldierDestroyer*>(life)->health >= 0;
-        default:
-            return static_cast<const EnemyDestroyer*>(life)->health > 0;
+        case Life::Destroyer:
+            break;
     }
+    return static_cast<const EnemyDestroyer*>(life)->health > 0;
 }
 
 float MissionEnemy::health() const {
-    const engine::Component* life = life_.get();
+    const engine::Component* life = lifeComponent_.get();
     if (!life) return 0;
-    switch (kind_) {
-        case EnemyKind::Aircraft:
+    switch (life_) {
+        case Life::Aircraft:
             return static_cast<float>(static_cast<const DamageManager*>(life)->HP);
-        case EnemyKind::Soldier:
+        case Life::Soldier:
             return static_cast<const SoldierDestroyer*>(life)->health;
-        default:
-            return static_cast<const EnemyDestroyer*>(life)->health;
+        case Life::Destroyer:
+            break;
     }
+    return static_cast<const EnemyDestroyer*>(life)->health;
 }
 
 engine::Vec3 MissionEnemy::position() const {
@@ -55,19 +58,18 @@ engine::Vec3 MissionEnemy::position() const {
 
 std::vector<MissionEnemy> MissionEnemies::gather(const engine::Scene& scene) {
     std::vector<MissionEnemy> out;
-    auto usable = [](const engine::Component* c) { return c->alive() && c->object().activeInHierarchy(); };
-    for (engine::Component* c : scene.componentsOfType(DamageManager::staticType()))
-        if (usable(c)) out.emplace_back(c->object(), *static_cast<DamageManager*>(c));
-    const std::pair<const engine::TypeInfo*, EnemyKind> destroyers[] = {
-        {&ShipDestroyer::staticType(), EnemyKind::Ship},
-        {&AntiAirGunDestroyer::staticType(), EnemyKind::Gun},
-        {&TruckDestroyer::staticType(), EnemyKind::Truck},
+    auto add = [&](const engine::TypeInfo& type, auto* as) {
+        using Life = std::remove_pointer_t<decltype(as)>;
+        for (engine::Component* c : scene.componentsOfType(type)) {
+            if (!c->alive() || !c->object().activeInHierarchy()) continue;
+            if (const auto kind = mission::kindOf(*c)) out.emplace_back(*static_cast<Life*>(c), *kind);
+        }
     };
-    for (const auto& [type, kind] : destroyers)
-        for (engine::Component* c : scene.componentsOfType(*type))
-            if (usable(c)) out.emplace_back(c->object(), *static_cast<EnemyDestroyer*>(c), kind);
-    for (engine::Component* c : scene.componentsOfType(SoldierDestroyer::staticType()))
-        if (usable(c)) out.emplace_back(c->object(), *static_cast<SoldierDestroyer*>(c));
+    add(DamageManager::staticType(), static_cast<DamageManager*>(nullptr));
+    add(ShipDestroyer::staticType(), static_cast<EnemyDestroyer*>(nullptr));
+    add(AntiAirGunDestroyer::staticType(), static_cast<EnemyDestroyer*>(nullptr));
+    add(TruckDestroyer::staticType(), static_cast<EnemyDestroyer*>(nullptr));
+    add(SoldierDestroyer::staticType(), static_cast<SoldierDestroyer*>(nullptr));
 
     std::erase_if(out, [](const MissionEnemy& e) { return !e.alive(); });
     // Scene order, one entry per object (the first of its counted components).

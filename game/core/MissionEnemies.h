@@ -7,10 +7,12 @@
 // The list is built from the scene's index of components by type, when the scene is new to it and again
 // whenever the enemy count changes (an enemy died, or the count was loaded), never by walking the scene;
 // an enemy that has died or is gone drops out at that point. Entries keep the scene's order.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
+#include "game/core/MissionEvents.h"
 
 namespace engine {
 class Component;
@@ -24,16 +26,17 @@ class DamageManager;
 class EnemyDestroyer;
 class SoldierDestroyer;
 
-enum class EnemyKind { Aircraft, Ship, Gun, Truck, Soldier };
+using mission::EnemyKind;
 
 class MissionEnemy {
   public:
-    MissionEnemy(engine::SceneObject& object, DamageManager& aircraft);
-    MissionEnemy(engine::SceneObject& object, EnemyDestroyer& destroyer, EnemyKind kind);
-    MissionEnemy(engine::SceneObject& object, SoldierDestroyer& soldier);
+    MissionEnemy(DamageManager& aircraft, EnemyKind kind);
+    MissionEnemy(EnemyDestroyer& destroyer, EnemyKind kind);
+    MissionEnemy(SoldierDestroyer& soldier, EnemyKind kind);
 
     EnemyKind kind() const { return kind_; }
-    bool flies() const { return kind_ == EnemyKind::Aircraft; }
+    // Helicopters, drones and jets.
+    bool flies() const { return life_ == Life::Aircraft; }
     // Still there and not yet dead: an aircraft whose death path has not run, a destroyer with health
     // left (a soldier dies below 0, the others at 0).
     bool alive() const;
@@ -44,7 +47,9 @@ class MissionEnemy {
 
   private:
     engine::Ref<engine::SceneObject> object_;
-    engine::Ref<engine::Component> life_;  // the component whose death lowers the count
+    enum class Life : std::uint8_t { Aircraft, Destroyer, Soldier };
+    engine::Ref<engine::Component> lifeComponent_;  // the component whose death lowers the count
+    Life life_;
     EnemyKind kind_;
 };
 

@@ -115,18 +115,35 @@ void Damage::waterImpact() {
     scene().destroy(&object());
 }
 
+void Damage::countHit(const SceneObject& receiver) {
+    if (!shotOf || hitCounted_) return;
+    const auto kind = mission::livingKindOf(receiver);
+    if (!kind) return;
+    hitCounted_ = true;
+    mission::MissionEvents::shotHit(*shotOf, *kind, transform().position());
+}
+
 SceneObject* Damage::dealDamage(SceneObject& struck) {
     if (damage::isHullName(struck.name())) {
         SceneObject* parent = struck.parent();
         if (!parent) return nullptr;
-        if (auto* dc = parent->getComponent<DamageControl>()) dc->ApplyDamage(DamageAmount);
+        if (auto* dc = parent->getComponent<DamageControl>()) {
+            countHit(*parent);
+            dc->ApplyDamage(DamageAmount);
+        }
         return parent;
     }
     if (damage::isAircraftName(struck.name())) {
-        if (auto* dm = struck.getComponent<DamageManager>()) dm->ApplyDamage(DamageAmount, object());
+        if (auto* dm = struck.getComponent<DamageManager>()) {
+            countHit(struck);
+            dm->ApplyDamage(DamageAmount, object());
+        }
         return nullptr;
     }
-    if (auto* dc = struck.getComponent<DamageControl>()) dc->ApplyDamage(DamageAmount);
+    if (auto* dc = struck.getComponent<DamageControl>()) {
+        countHit(struck);
+        dc->ApplyDamage(DamageAmount);
+    }
     return &struck;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Ref.h"
+#include "game/core/MissionEvents.h"
 
 namespace engine {
 class SceneObject;
@@ -28,6 +29,9 @@ class Damage : public engine::Component {
     float TimeActive = 0;           // seconds before it fizzles; 0: never
     bool RandomTimeActive = false;  // fizzle somewhere between half of TimeActive and all of it
 
+    // Set by the helicopter's launchers on the shots they fire: the weapon, for the mission's hit count.
+    std::optional<mission::Weapon> shotOf;
+
     // Detonation: the hit effect, explosion damage when explosive, then the projectile is removed.
     void Active();
     // Fizzle: the hit effect and removal, never any damage.
@@ -44,11 +48,14 @@ class Damage : public engine::Component {
     // pushes: the hull's parent, the object itself, or null for an aircraft or a hull without a parent.
     engine::SceneObject* dealDamage(engine::SceneObject& struck);
     void explosionDamage();
+    // Counts a shot of the helicopter as a hit, once, when what it damages is a living counted enemy.
+    void countHit(const engine::SceneObject& receiver);
     // Once it has detonated, fizzled or hit water it is on its way out and does nothing more.
     bool spent() const;
 
     float startTime_ = 0;
     bool spent_ = false;
+    bool hitCounted_ = false;
 };
 
 }  // namespace game

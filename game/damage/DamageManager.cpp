@@ -7,6 +7,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/ParticleEmitter.h"
 #include "game/core/Level_Manager.h"
+#include "game/core/MissionEvents.h"
 #include "game/damage/DamageRules.h"
 #include "game/damage/enemyHealthBar.h"
 
@@ -118,6 +119,7 @@ void DamageManager::ApplyDamage(int damage, SceneObject& killer) {
     Dead();
     Deed = true;
     --Level_Manager::enemyCount;
+    mission::MissionEvents::enemyKilled(*this);
 }
 
 void DamageManager::Dead() {

@@ -15,6 +15,7 @@
 #include "engine/widgets/UILabel.h"
 #include "game/core/GlobalEngine.h"
 #include "game/core/GlobalGameState.h"
+#include "game/core/MissionEvents.h"
 #include "game/flow/AllGUI.h"
 #include "game/player/HitOverlay.h"
 #include "game/weapons/WeaponLauncher.h"
@@ -149,14 +150,15 @@ void PlayerControl::onCollisionEnter(const engine::Collision& collision) {
     std::string name = collision.other->name();
     // A projectile whose collider sits on a child of its body is known by the body's name.
     if (hitDamage(name) == 0 && collision.rigidbody) name = collision.rigidbody->object().name();
-    takeHit(name);
+    takeHit(name, collision.other->transform().position());
 }
 
-void PlayerControl::takeHit(const std::string& name) {
+void PlayerControl::takeHit(const std::string& name, const engine::Vec3& from) {
     float& health = GlobalGameState::myhealth;
     const float maxHealth = GlobalGameState::maxHealth;
     const float damage = hitDamage(name);
     health -= damage;
+    mission::MissionEvents::playerDamaged(damage, from);
     if (damage > 0 && hittedGUI) {
         if (damage == static_cast<float>(GlobalGameState::MISSILEPOWER))
             hittedGUI->RocketFlash();

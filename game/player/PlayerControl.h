@@ -77,7 +77,8 @@ class PlayerControl : public engine::Component {
 
   private:
     void keepAltitude();
-    void takeHit(const std::string& name);
+    // `from`: where the projectile was when it struck.
+    void takeHit(const std::string& name, const engine::Vec3& from);
     void shotDown();
     void shoot(engine::Ref<WeaponLauncher>& launcher, bool& reported, const char* which);
 

@@ -16,6 +16,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
 #include "game/core/GlobalGameState.h"
+#include "game/core/MissionEvents.h"
+#include "game/damage/Damage.h"
 #include "game/weapons/Crosshair.h"
 #include "game/weapons/GuidedMover.h"
 #include "game/weapons/LeaveBullets.h"
@@ -132,6 +134,13 @@ void WeaponLauncher::spendMissionAmmo(int slot) {
     if (leaveBullet) leaveBullet->SetBulletCount(slot, *counter);
 }
 
+void WeaponLauncher::countShot(SceneObject& projectile) const {
+    const auto weapon = mission::weaponOfLauncher(object().name());
+    if (!weapon) return;
+    if (auto* damage = projectile.getComponent<Damage>()) damage->shotOf = weapon;
+    mission::MissionEvents::shotFired(*weapon);
+}
+
 void WeaponLauncher::Shoot() {
     ++shootCalls;
     wake();  // a shot may empty the magazine: the frame step starts the reload
@@ -189,7 +198,10 @@ void WeaponLauncher::Shoot() {
                 scene().destroy(p, ShellLifeTime);
                 if (auto* body = p->getComponent<engine::RigidBody>())
                     body->addForce(player ? aim * force : mt.forward() * force);
-                if (player) spendMissionAmmo(slot);
+                if (player) {
+                    spendMissionAmmo(slot);
+                    countShot(*p);
+                }
             }
         } else if (!ShellOuter.empty() && ShellOuter[0]) {
             // Without an aim (a rack not on the helicopter) the missile leaves along its muzzle.
@@ -202,6 +214,7 @@ void WeaponLauncher::Shoot() {
                 scene().destroy(p, ShellLifeTime);
                 if (auto* body = p->getComponent<engine::RigidBody>()) body->addForce(aim * force);
                 spendMissionAmmo(3);
+                countShot(*p);
             }
         }
     }

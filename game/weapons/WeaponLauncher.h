@@ -76,6 +76,8 @@ class WeaponLauncher : public WeaponBase {
     engine::Vec3 aimVector() const;
     engine::SceneObject* spawn(const std::string& templ, const engine::Vec3& pos, const engine::Quat& rot);
     void spendMissionAmmo(int slot);
+    // A projectile of the helicopter's own weapons, for the mission's shot count.
+    void countShot(engine::SceneObject& projectile) const;
     void drawMarker(const engine::SceneObject& target, const engine::Texture& tex) const;
 
     float nextFireTime = 0;

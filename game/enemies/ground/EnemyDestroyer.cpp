@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/core/Level_Manager.h"
+#include "game/core/MissionEvents.h"
 #include "game/damage/enemyHealthBar.h"
 #include "game/enemies/ground/RotateTurret.h"
 #include "game/enemies/ground/ShootBullet.h"
@@ -39,6 +40,7 @@ void EnemyDestroyer::SetDamage(int damage) {
         dead_ = true;
         Dead();
         --Level_Manager::enemyCount;
+        mission::MissionEvents::enemyKilled(*this);
     }
     if (bar_) bar_->RecvHealthVal(health);
 }

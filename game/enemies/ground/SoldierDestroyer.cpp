@@ -4,6 +4,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "game/core/Level_Manager.h"
+#include "game/core/MissionEvents.h"
 #include "game/damage/enemyHealthBar.h"
 
 namespace game {
@@ -31,6 +32,7 @@ void SoldierDestroyer::SetDamage(int damage) {
         bFlag = true;
         DeadSoldier();
         --Level_Manager::enemyCount;
+        mission::MissionEvents::enemyKilled(*this);
     }
     if (bar_) bar_->RecvHealthVal(health);
 }

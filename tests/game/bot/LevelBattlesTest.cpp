@@ -78,12 +78,15 @@ TEST_F(LevelBattles, EachMapHoldsItsMissionsEnemiesPlacedWhereTheyCanBeReached) 
             const float floor = ground->heightAt(p);
             SCOPED_TRACE(e.object()->path());
             switch (e.kind()) {
-                case EnemyKind::Aircraft:
+                case EnemyKind::Helicopter:
+                case EnemyKind::Drone:
+                case EnemyKind::Jet:
                     if (onCarrier(*e.object())) break;  // parked on the deck until it takes off
                     EXPECT_LE(p.y, game::PlayerControl::kMaxAltitude);
                     EXPECT_GE(p.y, floor + 20);
                     break;
                 case EnemyKind::Ship:
+                case EnemyKind::Boat:
                     EXPECT_TRUE(sea);
                     EXPECT_NEAR(p.y, 0, 0.5f);
                     EXPECT_LT(floor, -4);  // open water under it

@@ -147,7 +147,7 @@ TEST_F(PilotBotTest, MissionEnemiesAreThoseWhoseDeathLowersTheCount) {
     list.refresh(scene());
     // In scene order, whatever order the type index keeps.
     using game::EnemyKind;
-    const EnemyKind kinds[] = {EnemyKind::Truck, EnemyKind::Aircraft, EnemyKind::Gun, EnemyKind::Ship,
+    const EnemyKind kinds[] = {EnemyKind::Truck, EnemyKind::Helicopter, EnemyKind::AAGun, EnemyKind::Ship,
                                EnemyKind::Soldier};
     ASSERT_EQ(list.list().size(), std::size(kinds));
     for (std::size_t i = 0; i < std::size(kinds); ++i) EXPECT_EQ(list.list()[i].kind(), kinds[i]);

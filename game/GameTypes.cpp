@@ -44,11 +44,14 @@
 #include "game/player/HitOverlay.h"
 #include "game/player/PlayerControl.h"
 #include "game/ui/AdScript.h"
+#include "game/ui/AmmoCounters.h"
 #include "game/ui/FramesPerSecond.h"
 #include "game/ui/GuiScale.h"
+#include "game/ui/HudFeedback.h"
 #include "game/ui/OptionsHud.h"
 #include "game/ui/OptionsMenu.h"
 #include "game/ui/Radar.h"
+#include "game/ui/TargetMarkers.h"
 #include "game/weapons/BulletCS.h"
 #include "game/weapons/Crosshair.h"
 #include "game/weapons/LeaveBullets.h"
@@ -127,7 +130,10 @@ void registerGameComponents() {
     r.add(AdScript::staticType());
     r.add(FramesPerSecond::staticType());
     r.add(GuiScale::staticType());
+    r.add(AmmoCounters::staticType());
+    r.add(HudFeedback::staticType());
     r.add(OptionsHud::staticType());
+    r.add(TargetMarkers::staticType());
     r.add(OptionsMenu::staticType());
     r.add(Radar::staticType());
 }

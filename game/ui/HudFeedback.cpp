@@ -78,7 +78,15 @@ void HudFeedback::onPlayerDamaged(float amount, const std::optional<Vec3>& from)
 }
 
 void HudFeedback::note(std::string text) {
-    notes_.push_back({std::move(text), now()});
+    // The same news again while it is still shown counts up ("MISSILE MISSED x3").
+    if (!notes_.empty() && notes_.back().base == text && now() - notes_.back().at < kNoteSeconds) {
+        Note& n = notes_.back();
+        ++n.count;
+        n.text = n.base + " x" + std::to_string(n.count);
+        n.at = now();
+        return;
+    }
+    notes_.push_back({text, text, 1, now()});
     if (notes_.size() > static_cast<std::size_t>(kNotesShown)) notes_.erase(notes_.begin());
 }
 

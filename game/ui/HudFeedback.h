@@ -60,7 +60,8 @@ class HudFeedback : public engine::Component, public mission::Listener {
 
   private:
     struct Note {
-        std::string text;
+        std::string text, base;
+        int count;
         float at;
     };
     struct Arc {

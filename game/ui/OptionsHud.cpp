@@ -53,8 +53,14 @@ Vec2 OptionsHud::anchored(const Vec2& design, float width, float scale) {
     return screenEdge + (design - designEdge) * scale;
 }
 
+bool OptionsHud::layered(std::size_t a, std::size_t b) const {
+    return std::find(layered_.begin(), layered_.end(), std::make_pair(std::min(a, b), std::max(a, b))) !=
+           layered_.end();
+}
+
 void OptionsHud::start() {
     originals_.clear();
+    layered_.clear();
     for (engine::UIWidget* w : object().getComponentsInChildren<engine::UIWidget>(true)) {
         if (&w->object() == &object()) continue;  // the panel itself keeps its size
         Original o;
@@ -69,6 +75,17 @@ void OptionsHud::start() {
         o.position = w->object().transform().localPosition();
         originals_.push_back(o);
     }
+    // Elements drawn over one another by design (a bar over its background) stay so.
+    auto designRect = [](const Original& o) {
+        const Vec2 p(o.position);
+        const Vec2 pivot = o.widget->pivot;
+        return engine::Rect{p.x - o.size.x * pivot.x, p.y - o.size.y * pivot.y, o.size.x, o.size.y};
+    };
+    for (std::size_t i = 0; i < originals_.size(); ++i)
+        for (std::size_t j = i + 1; j < originals_.size(); ++j)
+            if (originals_[i].child && originals_[j].child &&
+                overlaps(designRect(originals_[i]), designRect(originals_[j])))
+                layered_.emplace_back(i, j);
     apply();
 }
 
@@ -81,7 +98,9 @@ void OptionsHud::update() {
 
 bool OptionsHud::fits(float width, float scale) const {
     std::vector<engine::Rect> rects;
-    for (const Original& o : originals_) {
+    std::vector<std::size_t> owners;
+    for (std::size_t i = 0; i < originals_.size(); ++i) {
+        const Original& o = originals_[i];
         if (!o.child || !o.widget) continue;
         Vec2 design(o.position);
         if (mirrored_) design.x = -design.x;
@@ -92,9 +111,10 @@ bool OptionsHud::fits(float width, float scale) const {
         if (r.x < -width / 2 + kGap || r.x + r.w > width / 2 - kGap || r.y < -kDesignHeight / 2 + kGap ||
             r.y + r.h > kDesignHeight / 2 - kGap)
             return false;
-        for (const engine::Rect& other : rects)
-            if (overlaps(r, other)) return false;
+        for (std::size_t j = 0; j < rects.size(); ++j)
+            if (overlaps(r, rects[j]) && !layered(owners[j], i)) return false;
         rects.push_back(r);
+        owners.push_back(i);
     }
     return true;
 }

@@ -11,6 +11,8 @@
 // With `followHandedness`, the elements' places are mirrored left to right while the touch layout is
 // left-handed. Lays out at its creation step and again in any frame step where the options or the screen
 // size changed.
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -52,9 +54,11 @@ class OptionsHud : public engine::Component {
     void apply();
     // The elements' rectangles (reference pixels, y up) at `scale` on a screen `width` wide.
     bool fits(float width, float scale) const;
+    bool layered(std::size_t a, std::size_t b) const;
 
     std::vector<Original> originals_;
-    int scale_ = -1;  // percent asked for at the last layout
+    std::vector<std::pair<std::size_t, std::size_t>> layered_;  // elements that overlap by design
+    int scale_ = -1;                                            // percent asked for at the last layout
     int screenW_ = -1, screenH_ = -1;
     float applied_ = 1;
     bool mirrored_ = false;

@@ -186,7 +186,7 @@ void TargetMarkers::drawGroup(const Group& g, float side) const {
         std::snprintf(text, sizeof text, "%.*s x%d", static_cast<int>(kind.size()), kind.data(), g.count);
     else
         std::snprintf(text, sizeof text, "%d TARGETS", g.count);
-    const int px = std::max(9, static_cast<int>(side * 0.36f * grow));
+    const int px = std::max(10, static_cast<int>(side * 0.42f * grow));
     const float lineH = static_cast<float>(px) * 1.2f;
     hud::outlinedText({c.x - side * 3, c.y - half - lineH - 1, side * 6, lineH}, text, px,
                       engine::TextAnchor::LowerCenter, colour, g.locked || g.underCrosshair);

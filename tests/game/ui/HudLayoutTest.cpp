@@ -27,8 +27,10 @@ struct Item {
     Rect r;
 };
 
+// By more than rounding: half a pixel.
 bool overlap(const Rect& a, const Rect& b) {
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    constexpr float e = 0.5f;
+    return a.x + e < b.x + b.w && b.x + e < a.x + a.w && a.y + e < b.y + b.h && b.y + e < a.y + a.h;
 }
 
 bool inside(const Rect& in, const Rect& out) {

@@ -48,6 +48,7 @@
 #include "game/ui/FramesPerSecond.h"
 #include "game/ui/GuiScale.h"
 #include "game/ui/HudFeedback.h"
+#include "game/ui/MusicIcons.h"
 #include "game/ui/OptionsHud.h"
 #include "game/ui/OptionsMenu.h"
 #include "game/ui/Radar.h"
@@ -132,6 +133,7 @@ void registerGameComponents() {
     r.add(GuiScale::staticType());
     r.add(AmmoCounters::staticType());
     r.add(HudFeedback::staticType());
+    r.add(MusicIcons::staticType());
     r.add(OptionsHud::staticType());
     r.add(TargetMarkers::staticType());
     r.add(OptionsMenu::staticType());

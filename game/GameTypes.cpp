@@ -47,6 +47,7 @@
 #include "game/ui/AmmoCounters.h"
 #include "game/ui/FramesPerSecond.h"
 #include "game/ui/GuiScale.h"
+#include "game/ui/FlightGuide.h"
 #include "game/ui/HudFeedback.h"
 #include "game/ui/MusicIcons.h"
 #include "game/ui/OptionsHud.h"
@@ -132,6 +133,7 @@ void registerGameComponents() {
     r.add(FramesPerSecond::staticType());
     r.add(GuiScale::staticType());
     r.add(AmmoCounters::staticType());
+    r.add(FlightGuide::staticType());
     r.add(HudFeedback::staticType());
     r.add(MusicIcons::staticType());
     r.add(OptionsHud::staticType());

@@ -1,6 +1,7 @@
 #include "game/player/HitOverlay.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Fields.h"
 #include "engine/core/Random.h"
@@ -25,12 +26,7 @@ void HitOverlay::fit() {
 }
 
 void HitOverlay::noteFlash() {
-    const float now = engine::Time::time();
-    if (now - windowStart_ > kSteadyWindow) {
-        windowStart_ = now;
-        recentFlashes_ = 0;
-    }
-    ++recentFlashes_;
+    recentFlashes_ += 1;
 }
 
 void HitOverlay::BulletFlash() {
@@ -55,7 +51,8 @@ void HitOverlay::update() {
     const float fade = kFadePerSecond * engine::Time::deltaTime();
     for (float& o : opacity_)
         if (o > 0) o = std::max(0.0f, o - fade);
-    if (engine::Time::time() - windowStart_ > kSteadyWindow) recentFlashes_ = 0;
+    // Recent flashes count less as game time passes (down to a third every kSteadyWindow seconds).
+    recentFlashes_ *= std::exp(-engine::Time::deltaTime() / kSteadyWindow);
 }
 
 float HitOverlay::shownAlpha() const {
@@ -63,7 +60,7 @@ float HitOverlay::shownAlpha() const {
     for (float o : opacity_) strongest = std::max(strongest, o);
     const float a = std::min(1.0f, strongest / kFullStrength);
     // Hits that keep coming leave a gentle tint rather than a screen that stays red.
-    return recentFlashes_ >= kSteadyFlashes ? std::min(a, kSteadyAlpha) : a;
+    return recentFlashes_ > kSteadyFlashes ? std::min(a, kSteadyAlpha) : a;
 }
 
 void HitOverlay::onGUI() {

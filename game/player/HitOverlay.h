@@ -35,10 +35,10 @@ class HitOverlay : public engine::Component {
     // How strongly the flash shows now, 0..1.
     float shownAlpha() const;
 
-    // Flashes within this many seconds of game time that count as hits that keep coming, and the
-    // strongest the flash shows then.
-    static constexpr float kSteadyWindow = 2.0f;
-    static constexpr int kSteadyFlashes = 3;
+    // Hits keep coming while more than kSteadyFlashes flashes count as recent, each counting less
+    // with time (by e every kSteadyWindow seconds); the flash shows at most kSteadyAlpha then.
+    static constexpr float kSteadyWindow = 1.5f;
+    static constexpr float kSteadyFlashes = 2.0f;
     static constexpr float kSteadyAlpha = 0.35f;
 
     void awake() override;
@@ -49,8 +49,7 @@ class HitOverlay : public engine::Component {
     void fit();
     void noteFlash();
     std::vector<float> opacity_;
-    float windowStart_ = -1000;
-    int recentFlashes_ = 0;
+    float recentFlashes_ = 0;
 };
 
 }  // namespace game

@@ -122,8 +122,13 @@ void AmmoCounters::update() {
     const int counts[] = {GlobalGameState::c_bulletCount, GlobalGameState::c_missileCount,
                           GlobalGameState::c_guideMissileCount};
     engine::UILabel* labels[] = {bulletText.get(), missileText.get(), guideMissileText.get()};
-    for (int i = 0; i < 3; ++i)
-        if (labels[i]) labels[i]->colour = counts[i] <= 0 ? kEmptyCount : kCount;
+    // The counters go with their buttons: hidden while the touch controls are off (pause, dialogs).
+    const bool buttons = controller && controller->enabled() && controller->object().activeInHierarchy();
+    for (int i = 0; i < 3; ++i) {
+        if (!labels[i]) continue;
+        labels[i]->colour = counts[i] <= 0 ? kEmptyCount : kCount;
+        if (labels[i]->enabled() != buttons) labels[i]->setEnabled(buttons);
+    }
 
     // The lock's reach: the target's motion is followed from frame to frame.
     outOfReach_ = false;

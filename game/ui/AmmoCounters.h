@@ -6,6 +6,7 @@
 // target its missiles cannot get to (outside their turn, or too far for their flight time against the
 // target's motion; the lock itself follows its own rule).
 //
+// The counters are hidden while the touch controls are switched off (the pause panel, the exit dialog).
 // Lays the labels out in its frame step when the zones moved; draws the button marks in the GUI pass
 // (only while the battle is on screen with nothing over it).
 #include <vector>

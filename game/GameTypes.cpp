@@ -41,6 +41,7 @@
 #include "game/flow/soundsystem.h"
 #include "game/player/CameraSmoothFollow.h"
 #include "game/player/FlightView.h"
+#include "game/player/HelicopterFade.h"
 #include "game/player/HitOverlay.h"
 #include "game/player/PlayerControl.h"
 #include "game/ui/AdScript.h"
@@ -92,6 +93,7 @@ void registerGameComponents() {
     // player
     r.add(CameraSmoothFollow::staticType());
     r.add(FlightView::staticType());
+    r.add(HelicopterFade::staticType());
     r.add(HitOverlay::staticType());
     r.add(PlayerControl::staticType());
     // weapons

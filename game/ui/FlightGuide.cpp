@@ -57,19 +57,19 @@ std::vector<FlightGuide::Section> FlightGuide::sections() {
         {"TOUCH",
          {"Stick, lower left: left and right turn the helicopter.",
           "Stick up tips the nose down: you speed on and sink.",
-          "Stick down lifts the nose: you slow and climb.",
-          "Arrow zones: fly forward, or back off.",
+          "Stick down lifts the nose: you slow and climb.", "Arrow zones: fly forward, or back off.",
           "Fire buttons, lower right: gun, rockets, guided missiles.",
           "Guided missiles need a lock: keep a target in the brackets",
           "until they turn red. Counters show what is left."}},
         {"KEYS AND PAD",
          {"Turn: " + keysOf(Action::SteerLeft) + " / " + keysOf(Action::SteerRight) + "   (pad: left stick)",
           "Nose down: " + keysOf(Action::PitchUp) + "   Nose up: " + keysOf(Action::PitchDown),
-          "Forward / back: " + keysOf(Action::Forward) + " / " + keysOf(Action::Backward) + "   (pad: " +
-              padOf(Action::Forward) + " / " + padOf(Action::Backward) + ")",
+          "Forward / back: " + keysOf(Action::Forward) + " / " + keysOf(Action::Backward) +
+              "   (pad: " + padOf(Action::Forward) + " / " + padOf(Action::Backward) + ")",
           "Gun: " + keysOf(Action::Gun) + "   (pad: " + padOf(Action::Gun) + ")",
           "Rockets: " + keysOf(Action::Rockets) + "   (pad: " + padOf(Action::Rockets) + ")",
-          "Guided missiles: " + keysOf(Action::GuidedMissiles) + "   (pad: " + padOf(Action::GuidedMissiles) + ")",
+          "Guided missiles: " + keysOf(Action::GuidedMissiles) + "   (pad: " + padOf(Action::GuidedMissiles) +
+              ")",
           "Pause: " + keysOf(Action::Back) + "   (pad: " + padOf(Action::Back) + ")"}},
     };
 }
@@ -121,7 +121,8 @@ void FlightGuide::update() {
         return;
     }
     if (!shown_ || static_cast<int>(engine::Time::frameCount()) == openedFrame_) return;
-    if (engine::Input::pointerDown() || engine::Input::keyReleased("Return") || engine::Input::keyReleased("Space"))
+    if (engine::Input::pointerDown() || engine::Input::keyReleased("Return") ||
+        engine::Input::keyReleased("Space"))
         close();
 }
 
@@ -133,23 +134,24 @@ void FlightGuide::onGUI() {
     const auto px = [&](float size) { return std::max(9, static_cast<int>(size * k)); };
     const auto lineH = [&](float size) { return static_cast<float>(px(size)) * 1.35f; };
     float y = h * 0.07f;
-    hud::outlinedText({0, y, w, lineH(40)}, "FIRST FLIGHT", px(40), engine::TextAnchor::MiddleCenter, kTitle, true);
+    hud::outlinedText({0, y, w, lineH(40)}, "FIRST FLIGHT", px(40), engine::TextAnchor::MiddleCenter, kTitle,
+                      true);
     y += lineH(40) * 1.4f;
     const auto all = sections();
     const float colW = w * 0.44f;
     for (std::size_t s = 0; s < all.size(); ++s) {
         const float x = s == 0 ? w * 0.04f : w * 0.52f;
         float yy = y;
-        hud::outlinedText({x, yy, colW, lineH(26)}, all[s].heading, px(26), engine::TextAnchor::MiddleLeft, kHeading,
-                          true);
+        hud::outlinedText({x, yy, colW, lineH(26)}, all[s].heading, px(26), engine::TextAnchor::MiddleLeft,
+                          kHeading, true);
         yy += lineH(26) * 1.3f;
         for (const std::string& line : all[s].lines) {
             hud::outlinedText({x, yy, colW, lineH(19)}, line, px(19), engine::TextAnchor::MiddleLeft, kText);
             yy += lineH(19) * 1.15f;
         }
     }
-    hud::outlinedText({0, h * 0.86f, w, lineH(26)}, "TAP ANYWHERE TO FLY", px(26), engine::TextAnchor::MiddleCenter,
-                      kHint, true);
+    hud::outlinedText({0, h * 0.86f, w, lineH(26)}, "TAP ANYWHERE TO FLY", px(26),
+                      engine::TextAnchor::MiddleCenter, kHint, true);
 }
 
 }  // namespace game

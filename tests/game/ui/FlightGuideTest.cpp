@@ -73,7 +73,8 @@ TEST_F(FlightGuideTest, ShownOnTheFirstMissionOnlyAndAgainWhenAsked) {
     // The pause panel's CONTROLS entry brings it back over the pause; closing it leaves the pause as it was.
     tapAt(*engine::InputScript::resolvePress("UI Root/Camera/Controls/Pause Button"));
     ASSERT_EQ(engine::Time::timeScale(), 0);
-    for (int i = 0; i < 30 && !engine::InputScript::resolvePress("UI Root/Camera/Pause/Controls"); ++i) frame();
+    for (int i = 0; i < 30 && !engine::InputScript::resolvePress("UI Root/Camera/Pause/Controls"); ++i)
+        frame();
     const auto controls = engine::InputScript::resolvePress("UI Root/Camera/Pause/Controls");
     ASSERT_TRUE(controls.has_value());
     tapAt(*controls);

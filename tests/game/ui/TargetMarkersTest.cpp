@@ -60,10 +60,8 @@ TEST(TargetMarkersTest, AMarkIsPlacedOnlyInFrontOnScreenAndInRange) {
         bool placed;
     };
     const Case cases[] = {
-        {"straight ahead", {0, 0, 100}, true},
-        {"far ahead, within range", {0, 0, 1400}, true},
-        {"beyond the range", {0, 0, 1600}, false},
-        {"behind the camera", {0, 0, -100}, false},
+        {"straight ahead", {0, 0, 100}, true},     {"far ahead, within range", {0, 0, 1400}, true},
+        {"beyond the range", {0, 0, 1600}, false}, {"behind the camera", {0, 0, -100}, false},
         {"off to the side", {500, 0, 100}, false},
     };
     for (const Case& c : cases) {

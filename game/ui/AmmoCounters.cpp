@@ -105,6 +105,7 @@ void AmmoCounters::layout() {
         label->pivot = Vec2(0.5f, 0.5f);
         label->size = Vec2(r.w, r.h) / s;
         label->fontSize = std::max(8, static_cast<int>(r.h / s * 0.8f));
+        label->shadow.a = std::max(label->shadow.a, 0.85f);  // reads over snow and bright sky
     }
 }
 

@@ -33,7 +33,7 @@ using engine::Vec4;
 const Vec4 kHit{1, 1, 1, 1};
 const Vec4 kNote{1.0f, 0.9f, 0.45f, 1};
 const Vec4 kMissed{0.8f, 0.85f, 0.9f, 1};
-const Vec4 kArc{1.0f, 0.12f, 0.08f, 0.9f};
+const Vec4 kArc{1.0f, 0.1f, 0.05f, 1.0f};
 const Vec4 kWarning{1.0f, 0.25f, 0.2f, 1};
 const Vec4 kCountFlash{1.0f, 0.85f, 0.2f, 1};
 const Vec4 kCountColour{1, 1, 1, 1};
@@ -156,7 +156,7 @@ void HudFeedback::drawArc(const Arc& a, float age) const {
     const float deg = bearing * engine::math::kRad2Deg;
     const float fade = 1.0f - age / kArcSeconds;
     const float k = hudFactor();
-    hud::arc(Vec2(w / 2, h / 2), radius, deg - 22, deg + 22, 7 * k,
+    hud::arc(Vec2(w / 2, h / 2), radius, deg - 24, deg + 24, 10 * k,
              Vec4(kArc.r, kArc.g, kArc.b, kArc.a * fade), 12);
 }
 

@@ -28,7 +28,7 @@ class PlayerControl;
 class HelicopterFade : public engine::Component {
     ENGINE_COMPONENT(HelicopterFade)
   public:
-    engine::Vec3 halfExtents{6, 2.2f, 6.5f};
+    engine::Vec3 halfExtents{5, 1.8f, 6};
     float fadedAlpha = 0.35f;
     float fadePerSecond = 4;
 

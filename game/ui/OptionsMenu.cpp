@@ -230,9 +230,9 @@ void OptionsMenu::buildControlsPage(SceneObject& page) {
         rows.push_back(std::move(row));
     }
     const float lastY = kFirstRowY - 30 - kRowStep * Bindings::kActions;
-    SceneObject& reset = button(*this, page, "Reset", Vec2(-170, lastY), Vec2(300, 40), "RESET TO DEFAULTS",
+    SceneObject& reset = button(*this, page, "Reset", Vec2(-300, lastY), Vec2(260, 40), "RESET TO DEFAULTS",
                                 "ResetBindings", false, 20, d);
-    SceneObject& guide = button(*this, page, "Guide", Vec2(170, lastY), Vec2(300, 40), "FLIGHT GUIDE",
+    SceneObject& guide = button(*this, page, "Guide", Vec2(-20, lastY), Vec2(260, 40), "FLIGHT GUIDE",
                                 "ShowGuide", false, 20, d);
     rows.push_back(Row{{Ref<SceneObject>(&reset), Ref<SceneObject>(&guide)}, false});
     rows_.emplace_back("CONTROLS", std::move(rows));

@@ -35,18 +35,20 @@ const Vec4 kHint{0.6f, 0.9f, 1.0f, 1};
 // Above every panel and dialog of the widget tree.
 constexpr int kDepth = 400;
 
-std::string keysOf(engine::Action a) {
+// The names bound to an action on one device, "J or 1"; "-" when none is.
+std::string bound(engine::Bindings::Device d, engine::Action a) {
     std::string out;
-    for (const std::string& k : engine::Bindings::keys(a))
+    for (const std::string& k : engine::Bindings::slots(d, a))
         if (!k.empty()) out += (out.empty() ? "" : " or ") + k;
     return out.empty() ? "-" : out;
 }
 
+std::string keysOf(engine::Action a) {
+    return bound(engine::Bindings::Device::Key, a);
+}
+
 std::string padOf(engine::Action a) {
-    std::string out;
-    for (const std::string& k : engine::Bindings::pads(a))
-        if (!k.empty()) out += (out.empty() ? "" : " or ") + k;
-    return out.empty() ? "-" : out;
+    return bound(engine::Bindings::Device::Pad, a);
 }
 
 }  // namespace

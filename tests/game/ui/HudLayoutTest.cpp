@@ -73,8 +73,11 @@ TEST_F(HudLayoutTest, NothingOverlapsOrLeavesTheScreenAndEachCounterSitsInItsBut
         const char* what;
         int w, h;
     };
-    const Shape shapes[] = {
-        {"4:3", 960, 720}, {"16:9", 1280, 720}, {"19.5:9", 1560, 720}, {"21:9", 1680, 720}};
+    const Shape shapes[] = {{"4:3", 960, 720},
+                            {"16:9", 1280, 720},
+                            {"19.5:9", 1560, 720},
+                            {"21:9", 1680, 720},
+                            {"1280x540", 1280, 540}};
     const auto* range = game::Options::entry("hudScale");
     ASSERT_NE(range, nullptr);
     for (const Shape& shape : shapes)

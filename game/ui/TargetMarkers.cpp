@@ -39,6 +39,9 @@ const Vec4 kAimed{1, 1, 1, 1};
 
 // Marks this close to the screen's edge are left to the radar's arrow.
 constexpr float kEdgeMargin = 4;
+// A mark with its kind above and its distance below, in sides of the mark.
+constexpr float kLabelWidth = 2.8f;
+constexpr float kLabelHeight = 2.0f;
 // A mark counts as under the crosshair within this share of its side from the aim point.
 constexpr float kAimReach = 0.75f;
 
@@ -69,14 +72,14 @@ std::optional<Vec2> TargetMarkers::place(const engine::Camera& camera, const Vec
     return at;
 }
 
-std::vector<TargetMarkers::Group> TargetMarkers::merge(const std::vector<Vec2>& points, float side,
+std::vector<TargetMarkers::Group> TargetMarkers::merge(const std::vector<Vec2>& points, const Vec2& box,
                                                        std::vector<int>* owner) {
     std::vector<Group> groups;
     if (owner) owner->assign(points.size(), -1);
     for (std::size_t i = 0; i < points.size(); ++i) {
         const Vec2 p = points[i];
         auto joined = std::find_if(groups.begin(), groups.end(), [&](const Group& g) {
-            return std::abs(g.at.x - p.x) < side && std::abs(g.at.y - p.y) < side;
+            return std::abs(g.at.x - p.x) < box.x && std::abs(g.at.y - p.y) < box.y;
         });
         if (joined != groups.end()) {
             ++joined->count;
@@ -140,7 +143,7 @@ void TargetMarkers::onGUI() {
     const float side = size * k;
     points_.clear();
     for (const Mark& m : marks_) points_.push_back(m.at);
-    groups_ = merge(points_, side, &owner_);
+    groups_ = merge(points_, Vec2(side * kLabelWidth, side * kLabelHeight), &owner_);
     Vec2 aim(-1e9f);
     if (crosshair_)
         aim = Vec2(crosshair_->AimPoint().x,

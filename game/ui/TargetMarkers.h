@@ -36,7 +36,8 @@ class TargetMarkers : public engine::Component {
     engine::Ref<engine::SceneObject> Target;
     // Farthest enemy marked, in world units (the radar's range).
     float range = 1500;
-    // Side of a mark on a 720-pixel-high screen; marks closer than this merge.
+    // Side of a mark on a 720-pixel-high screen. Marks merge when the mark with its two lines of text
+    // (about 2.8 sides wide and 2 high) would overlap another's.
     float size = 34;
 
     // One enemy as it shows on screen.
@@ -67,7 +68,12 @@ class TargetMarkers : public engine::Component {
     // overlap. Nearest first gives each group the place of its nearest mark. `owner`, when given, gets
     // the group of each point.
     static std::vector<Group> merge(const std::vector<engine::Vec2>& points, float side,
-                                    std::vector<int>* owner = nullptr);
+                                    std::vector<int>* owner = nullptr) {
+        return merge(points, engine::Vec2(side), owner);
+    }
+    // The same with boxes of `box` (width, height) in place of squares.
+    static std::vector<Group> merge(const std::vector<engine::Vec2>& points, const engine::Vec2& box,
+                                    std::vector<int>* owner);
 
     void start() override;
     void onGUI() override;

@@ -152,7 +152,7 @@ void FlightGuide::onGUI() {
             yy += lineH(19) * 1.15f;
         }
     }
-    hud::outlinedText({0, h * 0.86f, w, lineH(26)}, "TAP ANYWHERE TO FLY", px(26),
+    hud::outlinedText({0, h * 0.86f, w, lineH(26)}, "TAP ANYWHERE TO CONTINUE", px(26),
                       engine::TextAnchor::MiddleCenter, kHint, true);
 }
 

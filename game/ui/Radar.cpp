@@ -105,9 +105,13 @@ void Radar::drawArrow(const Vec3& toward) const {
     image("icon_forward", around(at, arrowSize * k), kArrow, angle);
 }
 
-void Radar::onGUI() {
+bool Radar::shown() const {
     // The switch acts at once.
-    if (!Target || Options::get("hudRadar") == 0) return;
+    return Target && Options::get("hudRadar") != 0;
+}
+
+void Radar::onGUI() {
+    if (!shown()) return;
     const engine::Transform& self = Target->transform();
     const Vec3 pos = self.position();
     const Vec3 fwd = self.forward();

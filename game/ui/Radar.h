@@ -45,6 +45,8 @@ class Radar : public engine::Component {
 
     // The disc on the current screen (GUI pixels, origin top left).
     engine::Rect disc() const;
+    // Drawn at all: the helicopter flies and the player has not switched it off.
+    bool shown() const;
     // Where an enemy at `offset` from the helicopter (world units) shows on the disc, for a helicopter
     // heading `headingDegrees`; nothing when it is out of range.
     static std::optional<engine::Vec2> blipOffset(const engine::Vec3& offset, float headingDegrees,

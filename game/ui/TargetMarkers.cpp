@@ -13,6 +13,7 @@
 #include "game/player/PlayerControl.h"
 #include "game/ui/GuiScale.h"
 #include "game/ui/HudDraw.h"
+#include "game/ui/Radar.h"
 #include "game/weapons/Crosshair.h"
 #include "game/weapons/WeaponLauncher.h"
 
@@ -100,6 +101,7 @@ void TargetMarkers::start() {
     if (!Target) Target = scene().find("Player");
     pilot_ = Target ? Target->getComponent<PlayerControl>() : nullptr;
     crosshair_ = Target ? Target->getComponent<Crosshair>() : nullptr;
+    radar_ = scene().findObjectOfType<Radar>();
 }
 
 void TargetMarkers::gatherMarks() {
@@ -164,7 +166,15 @@ void TargetMarkers::onGUI() {
         }
     }
     if (aimed >= 0) groups_[aimed].underCrosshair = true;
-    for (const Group& g : groups_) drawGroup(g, side);
+    // Marks under the radar's disc are left to its blips.
+    std::optional<engine::Rect> disc;
+    if (const Radar* radar = radar_.get(); radar && radar->shown()) disc = radar->disc();
+    for (const Group& g : groups_) {
+        if (disc && g.at.x > disc->x - side && g.at.x < disc->x + disc->w + side && g.at.y > disc->y - side &&
+            g.at.y < disc->y + disc->h + side)
+            continue;
+        drawGroup(g, side);
+    }
 }
 
 void TargetMarkers::drawGroup(const Group& g, float side) const {

@@ -5,6 +5,7 @@
 // ("TRUCK x3", or "4 TARGETS" for mixed kinds). The target the guided missiles are locked on is marked
 // red and "LOCKED"; the one under the crosshair is drawn larger and brighter.
 //
+// Marks that would fall on the radar's disc are not drawn (its blips show them).
 // Drawn in the GUI pass, only while the battle is on screen with nothing over it (not behind the pause
 // panel, a dialog, the opening panel, the guide or an outcome screen). The enemies come from the
 // mission's list (MissionEnemies); sizes follow the screen's height and the player's HUD scale.
@@ -28,6 +29,7 @@ namespace game {
 
 class Crosshair;
 class PlayerControl;
+class Radar;
 
 class TargetMarkers : public engine::Component {
     ENGINE_COMPONENT(TargetMarkers)
@@ -89,6 +91,7 @@ class TargetMarkers : public engine::Component {
 
     engine::Ref<PlayerControl> pilot_;
     engine::Ref<Crosshair> crosshair_;
+    engine::Ref<Radar> radar_;
     std::vector<Mark> marks_;
     std::vector<engine::Vec2> points_;
     std::vector<int> owner_;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -22,6 +23,9 @@ struct AppOptions {
     // --watch-replay FILE: a saved mission replay to play; --replays DIR: where missions' replays go.
     std::string watchReplayFile, replaysDir;
     int watchSpeed = 1;  // --watch-speed: 1, 2, 4, or 0 to skip to the end
+    // --screenshot-at N FILE (repeatable): frame N (from 1) saved as PNG. Such a run keeps the fixed frame
+    // length of a headless run, so it repeats, and draws only the frames it saves.
+    std::vector<std::pair<long, std::string>> screenshotsAt;
     int width = 1280, height = 720;
     bool fullscreen = false;
     bool autoplay = false;

@@ -41,6 +41,8 @@ std::string usage() {
            "  --width W --height H  window or screen size (default 1280x720)\n"
            "  --fullscreen          fullscreen window\n"
            "  --screenshot FILE     write the last frame as PNG (windowed runs)\n"
+           "  --screenshot-at N FILE  write frame N as PNG (repeatable; fixed-length frames, only those\n"
+           "                        drawn)\n"
            "  --help, --version\n";
 }
 
@@ -119,6 +121,10 @@ ParseResult parseOptions(const std::vector<std::string>& args, AppOptions& o) {
             if (!value(o.userContentDir)) return fail("--user-content needs a folder");
         } else if (a == "--screenshot") {
             if (!value(o.screenshotFile)) return fail("--screenshot needs a file");
+        } else if (a == "--screenshot-at") {
+            if (!intValue(1, 1'000'000'000, n) || !value(s) || s.empty())
+                return fail("--screenshot-at needs a frame number and a file");
+            o.screenshotsAt.emplace_back(static_cast<long>(n), s);
         } else {
             return fail("unknown option " + a);
         }

@@ -59,7 +59,14 @@ int runWindowed(Engine& engine, const AppOptions& options, const LoopHooks& hook
     Renderer renderer;
     if (!renderer.init()) return 1;
     // Drawing into a frame buffer keeps the last frame readable after it was shown.
-    renderer.setOffscreenTarget(!options.screenshotFile.empty());
+    const bool shooting = !options.screenshotsAt.empty();
+    renderer.setOffscreenTarget(!options.screenshotFile.empty() || shooting);
+    long frames = 0;
+    auto shotOf = [&](long frame) -> const std::string* {
+        for (const auto& [n, file] : options.screenshotsAt)
+            if (n == frame) return &file;
+        return nullptr;
+    };
 
     std::vector<SDL_Event> queued;
     auto pump = [&](bool suspended) {
@@ -85,7 +92,9 @@ int runWindowed(Engine& engine, const AppOptions& options, const LoopHooks& hook
         if (hooks.beforeFrame) hooks.beforeFrame();
     };
     bool drawn = false;
+    bool drawAll = false;
     engine.onRender = [&](Scene& scene) {
+        if (shooting && !drawAll && !shotOf(frames + 1) && frames + 1 != options.frames) return;
         renderer.setViewport(window.drawableWidth(), window.drawableHeight());
         renderer.beginFrame();
         renderer.render(scene);
@@ -106,7 +115,6 @@ int runWindowed(Engine& engine, const AppOptions& options, const LoopHooks& hook
         applied = g;
     };
 
-    long frames = 0;
     double last = seconds();
     int status = 0;
     // One pass of the loop: false when the run is over.
@@ -123,7 +131,7 @@ int runWindowed(Engine& engine, const AppOptions& options, const LoopHooks& hook
             return true;
         }
         const double now = seconds();
-        const float dt = static_cast<float>(now - last);
+        const float dt = shooting ? options.frameLength : static_cast<float>(now - last);
         last = now;
         applyGraphics();
         drawn = false;
@@ -154,6 +162,9 @@ int runWindowed(Engine& engine, const AppOptions& options, const LoopHooks& hook
             renderer.endGui();
             renderer.endFrame();
             window.swap();
+            if (const std::string* file = shotOf(frames + 1); file && drawn) {
+                if (!writePng(*file, renderer.width(), renderer.height(), renderer.readPixels())) status = 1;
+            }
         }
         ++frames;
         if (hooks.afterFrame && !hooks.afterFrame()) return false;
@@ -162,7 +173,7 @@ int runWindowed(Engine& engine, const AppOptions& options, const LoopHooks& hook
         // The player's frame-rate cap (30 or 60; 0: unlimited) over the rate the scene asks for. In a
         // browser the page's animation frames set the pace.
         const int fps = GraphicsSettings::current().frameCap;
-        if (fps > 0) waitUntil(now + 1.0 / fps);
+        if (fps > 0 && !shooting) waitUntil(now + 1.0 / fps);
 #endif
         return true;
     };
@@ -176,6 +187,15 @@ int runWindowed(Engine& engine, const AppOptions& options, const LoopHooks& hook
 #endif
 
     if (!options.screenshotFile.empty()) {
+        if (!drawn && shooting && engine.hasScene()) {
+            // A run that drew only some frames draws its last one again (no time passes), GUI and all.
+            drawAll = true;
+            engine.frame(0);
+            if (drawn) {
+                renderer.endGui();
+                renderer.endFrame();
+            }
+        }
         if (!drawn && engine.hasScene()) {
             renderer.setViewport(window.drawableWidth(), window.drawableHeight());
             renderer.beginFrame();

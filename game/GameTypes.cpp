@@ -43,14 +43,20 @@
 #include "game/flow/soundsystem.h"
 #include "game/player/CameraSmoothFollow.h"
 #include "game/player/FlightView.h"
+#include "game/player/HelicopterFade.h"
 #include "game/player/HitOverlay.h"
 #include "game/player/PlayerControl.h"
 #include "game/ui/AdScript.h"
+#include "game/ui/AmmoCounters.h"
+#include "game/ui/FlightGuide.h"
 #include "game/ui/FramesPerSecond.h"
 #include "game/ui/GuiScale.h"
+#include "game/ui/HudFeedback.h"
+#include "game/ui/MusicIcons.h"
 #include "game/ui/OptionsHud.h"
 #include "game/ui/OptionsMenu.h"
 #include "game/ui/Radar.h"
+#include "game/ui/TargetMarkers.h"
 #include "game/weapons/BulletCS.h"
 #include "game/weapons/Crosshair.h"
 #include "game/weapons/LeaveBullets.h"
@@ -91,6 +97,7 @@ void registerGameComponents() {
     // player
     r.add(CameraSmoothFollow::staticType());
     r.add(FlightView::staticType());
+    r.add(HelicopterFade::staticType());
     r.add(HitOverlay::staticType());
     r.add(PlayerControl::staticType());
     // weapons
@@ -131,7 +138,12 @@ void registerGameComponents() {
     r.add(AdScript::staticType());
     r.add(FramesPerSecond::staticType());
     r.add(GuiScale::staticType());
+    r.add(AmmoCounters::staticType());
+    r.add(FlightGuide::staticType());
+    r.add(HudFeedback::staticType());
+    r.add(MusicIcons::staticType());
     r.add(OptionsHud::staticType());
+    r.add(TargetMarkers::staticType());
     r.add(OptionsMenu::staticType());
     r.add(Radar::staticType());
 }

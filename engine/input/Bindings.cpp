@@ -17,8 +17,8 @@ const std::array<ActionInfo, Bindings::kActions>& info() {
     static const std::array<ActionInfo, Bindings::kActions> table = {{
         {"steerLeft", "Steer left", {"A", "Left"}, {"DPadLeft", ""}},
         {"steerRight", "Steer right", {"D", "Right"}, {"DPadRight", ""}},
-        {"pitchUp", "Pitch up", {"W", "Up"}, {"DPadUp", ""}},
-        {"pitchDown", "Pitch down", {"S", "Down"}, {"DPadDown", ""}},
+        {"pitchUp", "Nose down (descend)", {"W", "Up"}, {"DPadUp", ""}},
+        {"pitchDown", "Nose up (climb)", {"S", "Down"}, {"DPadDown", ""}},
         {"forward", "Forward", {"E", ""}, {"A", ""}},
         {"backward", "Backward", {"Q", ""}, {"B", ""}},
         {"gun", "Gun", {"J", "1"}, {"RightTrigger", ""}},

@@ -23,8 +23,8 @@ namespace engine {
 enum class Action {
     SteerLeft,   // "Horizontal" -1
     SteerRight,  // "Horizontal" +1
-    PitchUp,     // "Vertical" +1
-    PitchDown,   // "Vertical" -1
+    PitchUp,     // "Vertical" +1: the nose tips down (the helicopter descends)
+    PitchDown,   // "Vertical" -1: the nose comes up (it climbs)
     Forward,
     Backward,
     Gun,

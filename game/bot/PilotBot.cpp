@@ -83,9 +83,12 @@ float clamp1(float v) {
 // Where on an enemy to aim: a little above its origin, which sits at its base.
 float aimHeight(EnemyKind k) {
     switch (k) {
-        case EnemyKind::Aircraft:
+        case EnemyKind::Helicopter:
+        case EnemyKind::Drone:
+        case EnemyKind::Jet:
             return 0;
         case EnemyKind::Ship:
+        case EnemyKind::Boat:
             return 2;
         case EnemyKind::Soldier:
             return 0.9f;
@@ -98,8 +101,11 @@ float aimHeight(EnemyKind k) {
 float targetSize(EnemyKind k) {
     switch (k) {
         case EnemyKind::Ship:
+        case EnemyKind::Boat:
             return 5;
-        case EnemyKind::Aircraft:
+        case EnemyKind::Helicopter:
+        case EnemyKind::Drone:
+        case EnemyKind::Jet:
             return 3;
         case EnemyKind::Soldier:
             return 1;
@@ -110,10 +116,10 @@ float targetSize(EnemyKind k) {
 
 // Distance added when choosing targets: armed aircraft first, then what fires at long range, soldiers
 // (short range) later; drones carry no guns.
-float threatPenalty(const CountedEnemy& e) {
-    if (e.kind == EnemyKind::Soldier) return 220;
-    if (e.object && e.object->name() == "Drone") return 160;
-    if (e.kind == EnemyKind::Aircraft) return -150;  // they hunt the helicopter: first
+float threatPenalty(const MissionEnemy& e) {
+    if (e.kind() == EnemyKind::Soldier) return 220;
+    if (e.object() && e.object()->name() == "Drone") return 160;
+    if (e.flies()) return -150;  // they hunt the helicopter: first
     return 0;
 }
 
@@ -123,7 +129,9 @@ struct Band {
 };
 Band standOff(EnemyKind k) {
     switch (k) {
-        case EnemyKind::Aircraft:
+        case EnemyKind::Helicopter:
+        case EnemyKind::Drone:
+        case EnemyKind::Jet:
             return {70, 170};
         case EnemyKind::Soldier:
             return {95, 150};  // beyond a soldier's reach
@@ -194,7 +202,6 @@ void PilotBot::findMissionObjects(engine::Scene& scene) {
     sawPlayer_ = static_cast<bool>(pilot_);
     target_.reset();
     skipped_.clear();
-    enemies_.invalidate();
     pitchTrim_ = 0;
     retargetAt_ = targetSince_ = 0;
     evadeUntil_ = blockedSince_ = -1;
@@ -251,16 +258,17 @@ void PilotBot::mission(engine::Scene& scene) {
     apply(fly(scene));
 }
 
-const CountedEnemy* PilotBot::chooseTarget(const Vec3& from, float heading) {
+const MissionEnemy* PilotBot::chooseTarget(const std::vector<MissionEnemy>& enemies, const Vec3& from,
+                                           float heading) {
     const float now = engine::Time::time();
     std::erase_if(skipped_, [&](const Skipped& s) { return !s.object || s.until <= now; });
-    const CountedEnemy* best = nullptr;
-    const CountedEnemy* current = nullptr;
+    const MissionEnemy* best = nullptr;
+    const MissionEnemy* current = nullptr;
     float bestScore = 0, currentScore = 0;
-    for (const CountedEnemy& e : enemies_.list()) {
-        if (!e.object || !e.life || !CountedEnemies::alive(*e.life)) continue;
+    for (const MissionEnemy& e : enemies) {
+        if (!e.alive()) continue;
         const bool skipped = std::any_of(skipped_.begin(), skipped_.end(),
-                                         [&](const Skipped& s) { return s.object.get() == e.object.get(); });
+                                         [&](const Skipped& s) { return s.object.get() == e.object(); });
         if (skipped) continue;
         const Vec3 d = e.position() - from;
         const float turn = std::abs(wrap180(headingOf(d) - heading));
@@ -269,7 +277,7 @@ const CountedEnemy* PilotBot::chooseTarget(const Vec3& from, float heading) {
             best = &e;
             bestScore = score;
         }
-        if (e.object.get() == target_.get()) {
+        if (e.object() == target_.get()) {
             current = &e;
             currentScore = score;
         }
@@ -277,30 +285,33 @@ const CountedEnemy* PilotBot::chooseTarget(const Vec3& from, float heading) {
     // When every one left was given up on, take them up again.
     if (!best && !skipped_.empty()) {
         skipped_.clear();
-        return chooseTarget(from, heading);
+        return chooseTarget(enemies, from, heading);
     }
     // Keep the current target unless another is clearly nearer: no dithering between two.
     if (current && best != current && bestScore > currentScore * 0.7f) return current;
     return best;
 }
 
-int PilotBot::chooseWeapon(const CountedEnemy& target, float distance) const {
+int PilotBot::chooseWeapon(const MissionEnemy& target, float distance) const {
     const bool bullets = GlobalGameState::c_bulletCount > 0;
     const bool rockets = GlobalGameState::c_missileCount > 0;
     const bool guided = GlobalGameState::c_guideMissileCount > 0;
     const bool locked = guided && guided_ && guided_->Target && distance < guided_->DistanceLock;
     int preferred;
-    switch (target.kind) {
-        case EnemyKind::Aircraft:
+    switch (target.kind()) {
+        case EnemyKind::Helicopter:
+        case EnemyKind::Drone:
+        case EnemyKind::Jet:
             preferred = locked ? GlobalGameState::ZONE_GUIDEMISSILE : GlobalGameState::ZONE_BULLET;
             break;
         case EnemyKind::Ship:
-        case EnemyKind::Gun:
+        case EnemyKind::Boat:
+        case EnemyKind::AAGun:
             preferred = GlobalGameState::ZONE_MISSILE;
             break;
         default:  // soldiers and trucks (a soldier the gun could not hit gets rockets)
-            preferred = target.object.get() == rocketsFor_.get() ? GlobalGameState::ZONE_MISSILE
-                                                                 : GlobalGameState::ZONE_BULLET;
+            preferred = target.object() == rocketsFor_.get() ? GlobalGameState::ZONE_MISSILE
+                                                             : GlobalGameState::ZONE_BULLET;
     }
     // A spent stock gives way to the others, the guided missiles last (they also fly unlocked).
     const bool left[] = {bullets, rockets, guided};
@@ -312,7 +323,7 @@ int PilotBot::chooseWeapon(const CountedEnemy& target, float distance) const {
     return preferred;
 }
 
-bool PilotBot::clearShot(const CountedEnemy& target, const Vec3& aimAt, int weapon) const {
+bool PilotBot::clearShot(const MissionEnemy& target, const Vec3& aimAt, int weapon) const {
     // What the launchers aim at: the first thing the camera's ray through the crosshair meets.
     const engine::Ray ray = camera_->screenPointToRay(crosshair_->AimPoint());
     const engine::RaycastHit* first = nullptr;
@@ -321,13 +332,13 @@ bool PilotBot::clearShot(const CountedEnemy& target, const Vec3& aimAt, int weap
         if (h.object && !player_->isAncestorOf(*h.object) && (!first || h.distance < first->distance))
             first = &h;
     auto onTarget = [&](const engine::RaycastHit& h, float near) {
-        return target.object->isAncestorOf(*h.object) || glm::length(h.point - aimAt) < near;
+        return target.object()->isAncestorOf(*h.object) || glm::length(h.point - aimAt) < near;
     };
     // A locked guided missile finds its own way and the gun may spray a little at trucks; other gun
     // shots, rockets and unlocked missiles need the crosshair on the target, or close to it for a burst.
     const bool homing = weapon == GlobalGameState::ZONE_GUIDEMISSILE && guided_ && guided_->Target;
     const float near = weapon == GlobalGameState::ZONE_BULLET ? 4.0f : 6.0f;
-    const bool spray = weapon == GlobalGameState::ZONE_BULLET && target.kind == EnemyKind::Truck;
+    const bool spray = weapon == GlobalGameState::ZONE_BULLET && target.kind() == EnemyKind::Truck;
     if (!homing && !spray && (!first || !onTarget(*first, near))) return false;
     // And from the helicopter's guns to there, nothing in the way.
     const Vec3 from = player_->transform().position();
@@ -354,43 +365,42 @@ PilotBot::Controls PilotBot::fly(engine::Scene& scene) {
     if (lastHealth_ >= 0 && health < lastHealth_) damageInWindow_ += lastHealth_ - health;
     lastHealth_ = health;
 
-    enemies_.refresh(scene);
-    const CountedEnemy* target = nullptr;
-    for (const CountedEnemy& e : enemies_.list())
-        if (e.object && e.object.get() == target_.get() && e.life && CountedEnemies::alive(*e.life))
-            target = &e;
+    const std::vector<MissionEnemy>& enemies = MissionEnemies::of(scene);
+    const MissionEnemy* target = nullptr;
+    for (const MissionEnemy& e : enemies)
+        if (e.object() == target_.get() && e.alive()) target = &e;
     if (!target || now >= retargetAt_) {
-        const CountedEnemy* chosen = chooseTarget(pos, heading);
-        if (chosen && (!target || chosen->object.get() != target->object.get())) {
+        const MissionEnemy* chosen = chooseTarget(enemies, pos, heading);
+        if (chosen && (!target || chosen->object() != target->object())) {
             targetSince_ = now;
             pitchTrim_ = 0;
             heightBoost_ = 0;
         }
         target = chosen;
-        target_ = target ? target->object.get() : nullptr;
+        target_ = target ? target->object() : nullptr;
         retargetAt_ = now + kRetargetSeconds;
     }
     // A target that shots do not hurt (hidden in a way the aim cannot tell) is left for a while.
     if (target) {
-        const float left = CountedEnemies::health(*target->life);
-        if (left < targetHealth_ || target->object.get() != progressObject_.get()) {
-            progressObject_ = target->object;
+        const float left = target->health();
+        if (left < targetHealth_ || target->object() != progressObject_.get()) {
+            progressObject_ = target->object();
             targetHealth_ = left;
             firingSince_ = 0;
-        } else if (firingSince_ > kNoProgressSeconds && target->kind == EnemyKind::Soldier &&
-                   rocketsFor_.get() != target->object.get()) {
+        } else if (firingSince_ > kNoProgressSeconds && target->kind() == EnemyKind::Soldier &&
+                   rocketsFor_.get() != target->object()) {
             // The gun keeps missing him: a rocket's burst does not need a direct hit.
-            rocketsFor_ = target->object;
+            rocketsFor_ = target->object();
             firingSince_ = 0;
         } else if (firingSince_ > kNoProgressSeconds) {
-            skipped_.push_back({target->object, now + kSkipSeconds * 2});
+            skipped_.push_back({target->object(), now + kSkipSeconds * 2});
             target_.reset();
             progressObject_.reset();
             retargetAt_ = now;
         }
     }
     if (target && now - targetSince_ > kGiveUpSeconds) {
-        skipped_.push_back({target->object, now + kSkipSeconds});
+        skipped_.push_back({target->object(), now + kSkipSeconds});
         target_.reset();
         retargetAt_ = now;
     }
@@ -402,9 +412,9 @@ PilotBot::Controls PilotBot::fly(engine::Scene& scene) {
 
     // Where the target will be when the shot arrives (shots reach the point under the crosshair in
     // about the same time whatever its distance).
-    const Vec3 seen = target->position() + Vec3(0, aimHeight(target->kind), 0);
-    if (target->object.get() != trackedObject_.get()) {
-        trackedObject_ = target->object;
+    const Vec3 seen = target->position() + Vec3(0, aimHeight(target->kind()), 0);
+    if (target->object() != trackedObject_.get()) {
+        trackedObject_ = target->object();
         trackedVelocity_ = Vec3(0);
     } else if (dt > 0) {
         const Vec3 v = (seen - trackedPosition_) / dt;
@@ -434,7 +444,7 @@ PilotBot::Controls PilotBot::fly(engine::Scene& scene) {
         return out;
     }
 
-    const Band band = standOff(target->kind);
+    const Band band = standOff(target->kind());
     if (dh > band.farthest + kEngageMargin || std::abs(yawError) > 70) {
         // Transit: turn toward the target and fly level at cruise height.
         out.horizontal = clamp1(yawError / 15.0f);
@@ -499,7 +509,7 @@ PilotBot::Controls PilotBot::fly(engine::Scene& scene) {
 
     // Fire whenever the crosshair lies on the target and the shot would reach it.
     const float distance = glm::length(to);
-    const float tolerance = std::clamp(targetSize(target->kind) / std::max(distance, 1.0f), 0.005f, 0.08f);
+    const float tolerance = std::clamp(targetSize(target->kind()) / std::max(distance, 1.0f), 0.005f, 0.08f);
     const bool aimed = onScreen && std::abs(ex) < tolerance && std::abs(ey) < tolerance;
     // A locked guided missile needs no more aim than the rack's own cone.
     const bool homing = weapon == GlobalGameState::ZONE_GUIDEMISSILE && guided_ && guided_->Target;

@@ -18,7 +18,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
-#include "game/bot/CountedEnemies.h"
+#include "game/core/MissionEnemies.h"
 
 namespace engine {
 class Camera;
@@ -60,16 +60,16 @@ class PilotBot {
     void mission(engine::Scene& scene);
     void findMissionObjects(engine::Scene& scene);
     Controls fly(engine::Scene& scene);
-    const CountedEnemy* chooseTarget(const engine::Vec3& from, float heading);
-    int chooseWeapon(const CountedEnemy& target, float distance) const;
+    const MissionEnemy* chooseTarget(const std::vector<MissionEnemy>& enemies, const engine::Vec3& from,
+                                     float heading);
+    int chooseWeapon(const MissionEnemy& target, float distance) const;
     // A shot fired now would strike the target: the crosshair's aim ray meets it (or lands close
     // enough for a rocket's burst) and nothing stands between the guns and there.
-    bool clearShot(const CountedEnemy& target, const engine::Vec3& aimAt, int weapon) const;
+    bool clearShot(const MissionEnemy& target, const engine::Vec3& aimAt, int weapon) const;
     bool tap(const std::string& nameOrPath);
     static void apply(const Controls& c);
 
     std::string missing_;
-    CountedEnemies enemies_;
     engine::Ref<engine::SceneObject> player_;
     engine::Ref<PlayerControl> pilot_;
     engine::Ref<Crosshair> crosshair_;

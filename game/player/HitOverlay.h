@@ -3,6 +3,8 @@
 // 0.5 shows the image at full strength. A bullet lights two images picked at random (possibly the same
 // one twice), a rocket lights them all; every frame each lit image fades by 0.2 per second of game time,
 // so a full flash is gone after 2.5 s.
+// On screen the flash is one image over the whole screen (red at its edge, clear in the middle), as
+// strong as the strongest lit overlay; while hits keep coming it stays a gentle tint.
 #include <string>
 #include <vector>
 
@@ -18,8 +20,8 @@ class HitOverlay : public engine::Component {
     static constexpr float kFullStrength = 0.5f;
     static constexpr float kFadePerSecond = 0.2f;
 
-    // The overlay images by texture name, and where each covers the screen: (x, y, width, height) as
-    // fractions of the screen from its top left. An image without a rectangle covers the whole screen.
+    // The overlay images by texture name (the first one is drawn), and the parts of the screen they
+    // stood for: (x, y, width, height) as fractions of the screen from its top left.
     std::vector<std::string> overlays = {"hit_overlay", "hit_overlay", "hit_overlay", "hit_overlay",
                                          "hit_overlay"};
     std::vector<engine::Vec4> areas = {
@@ -30,6 +32,14 @@ class HitOverlay : public engine::Component {
 
     // Opacity of overlay i (0 when there is no such overlay).
     float opacity(int i) const;
+    // How strongly the flash shows now, 0..1.
+    float shownAlpha() const;
+
+    // Hits keep coming while more than kSteadyFlashes flashes count as recent, each counting less
+    // with time (by e every kSteadyWindow seconds); the flash shows at most kSteadyAlpha then.
+    static constexpr float kSteadyWindow = 1.5f;
+    static constexpr float kSteadyFlashes = 2.0f;
+    static constexpr float kSteadyAlpha = 0.35f;
 
     void awake() override;
     void update() override;
@@ -37,7 +47,9 @@ class HitOverlay : public engine::Component {
 
   private:
     void fit();
+    void noteFlash();
     std::vector<float> opacity_;
+    float recentFlashes_ = 0;
 };
 
 }  // namespace game

@@ -13,6 +13,7 @@
 #include "engine/widgets/UIPanel.h"
 #include "game/core/GlobalEngine.h"
 #include "game/flow/AllGUI.h"
+#include "game/ui/FlightGuide.h"
 #include "game/ui/Options.h"
 
 namespace game {
@@ -36,6 +37,7 @@ ENGINE_DEFINE_COMPONENT(OptionsMenu, t) {
     t.message("OptionUp", &OptionsMenu::OptionUp);
     t.message("BindSlot", &OptionsMenu::BindSlot);
     t.message("ResetBindings", &OptionsMenu::ResetBindings);
+    t.message("ShowGuide", &OptionsMenu::ShowGuide);
 }
 
 namespace {
@@ -227,10 +229,12 @@ void OptionsMenu::buildControlsPage(SceneObject& page) {
             }
         rows.push_back(std::move(row));
     }
-    SceneObject& reset =
-        button(*this, page, "Reset", Vec2(0, kFirstRowY - 30 - kRowStep * Bindings::kActions), Vec2(300, 40),
-               "RESET TO DEFAULTS", "ResetBindings", false, 20, d);
-    rows.push_back(Row{{Ref<SceneObject>(&reset)}, false});
+    const float lastY = kFirstRowY - 30 - kRowStep * Bindings::kActions;
+    SceneObject& reset = button(*this, page, "Reset", Vec2(-300, lastY), Vec2(260, 40), "RESET TO DEFAULTS",
+                                "ResetBindings", false, 20, d);
+    SceneObject& guide = button(*this, page, "Guide", Vec2(-20, lastY), Vec2(260, 40), "FLIGHT GUIDE",
+                                "ShowGuide", false, 20, d);
+    rows.push_back(Row{{Ref<SceneObject>(&reset), Ref<SceneObject>(&guide)}, false});
     rows_.emplace_back("CONTROLS", std::move(rows));
 }
 
@@ -327,6 +331,14 @@ void OptionsMenu::BindSlot(SceneObject* slotButton) {
     capture_.sinceFrame = Input::frameNumber();
     capture_.padHeldAtStart = Bindings::padPressedNames();
     refresh();
+}
+
+void OptionsMenu::ShowGuide() {
+    capture_ = {};
+    for (FlightGuide* g : scene().findObjectsOfType<FlightGuide>()) {
+        g->ShowGuide();
+        break;
+    }
 }
 
 void OptionsMenu::ResetBindings() {

@@ -44,6 +44,8 @@ class OptionsMenu : public engine::Component {
     void OptionUp(engine::SceneObject* row);
     void BindSlot(engine::SceneObject* slotButton);
     void ResetBindings();
+    // The first-flight guide of the scene, over this screen.
+    void ShowGuide();
 
     bool isOpen() const;
     bool capturing() const { return capture_.active; }

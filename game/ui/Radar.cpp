@@ -54,7 +54,6 @@ Rect around(const Vec2& c, float side) {
 
 void Radar::start() {
     if (!Target) Target = scene().find("Player");
-    shown_ = Options::get("hudRadar") != 0;
 }
 
 float Radar::scale() const {
@@ -68,8 +67,12 @@ float Radar::scale() const {
 Rect Radar::disc() const {
     const float k = scale();
     const float side = size * k;
-    return {static_cast<float>(engine::Screen::width()) - (marginRight * k) - side, marginTop * k, side,
-            side};
+    // Below the on-screen pause and exit buttons, which stretch with the screen's height alone: the
+    // part of the top margin they take follows the height, the gap under them the HUD's scale.
+    const float sy = static_cast<float>(engine::Screen::height()) / GuiScale::kDesignHeight;
+    const float buttons = std::min(marginTop, kButtonsBottom);
+    return {static_cast<float>(engine::Screen::width()) - (marginRight * k) - side,
+            buttons * sy + (marginTop - buttons) * k, side, side};
 }
 
 std::optional<Vec2> Radar::blipOffset(const Vec3& offset, float headingDegrees, float range, float radius) {
@@ -102,9 +105,13 @@ void Radar::drawArrow(const Vec3& toward) const {
     image("icon_forward", around(at, arrowSize * k), kArrow, angle);
 }
 
+bool Radar::shown() const {
+    // The switch acts at once.
+    return Target && Options::get("hudRadar") != 0;
+}
+
 void Radar::onGUI() {
-    if (!shown_ || !Target) return;
-    enemies_.refresh(scene());
+    if (!shown()) return;
     const engine::Transform& self = Target->transform();
     const Vec3 pos = self.position();
     const Vec3 fwd = self.forward();
@@ -122,10 +129,10 @@ void Radar::onGUI() {
     const float h = static_cast<float>(engine::Screen::height());
     const float blip = std::max(4.0f, r.w * 0.075f);
     bool anyInView = false;
-    const CountedEnemy* nearest = nullptr;
+    const MissionEnemy* nearest = nullptr;
     float nearestDistance = std::numeric_limits<float>::max();
-    for (const CountedEnemy& e : enemies_.list()) {
-        if (!e.object || !e.life || !CountedEnemies::alive(*e.life)) continue;
+    for (const MissionEnemy& e : MissionEnemies::of(scene())) {
+        if (!e.alive()) continue;
         const Vec3 at = e.position();
         const Vec3 offset = at - pos;
         const float d = glm::length(offset);

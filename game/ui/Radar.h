@@ -5,7 +5,7 @@
 // the main camera's view, an arrow at the screen's edge points toward the nearest one.
 // Drawn with the immediate GUI in the GUI pass, scaled with the rest of the HUD from the 800 x 480
 // design screen (one factor for both axes, so the disc stays round) and by the player's HUD scale. Hidden
-// when the settings key "hudRadar" is 0 (read at the creation step; default 1). Once the helicopter is gone
+// while the settings key "hudRadar" is 0 (default 1; a change shows at once). Once the helicopter is gone
 // nothing is drawn.
 #include <optional>
 
@@ -14,7 +14,7 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
 #include "engine/render/Draw2D.h"
-#include "game/bot/CountedEnemies.h"
+#include "game/core/MissionEnemies.h"
 
 namespace engine {
 class SceneObject;
@@ -32,6 +32,8 @@ class Radar : public engine::Component {
     // The disc on the design screen: its distance from the right and top edges and its diameter.
     float marginRight = 12;
     float marginTop = 72;
+    // The lower edge of the on-screen pause and exit buttons, from the top of the design screen.
+    static constexpr float kButtonsBottom = 66;
     float size = 104;
     // Arrow at the screen edge, in design pixels, and its distance from the edge.
     float arrowSize = 34;
@@ -43,6 +45,8 @@ class Radar : public engine::Component {
 
     // The disc on the current screen (GUI pixels, origin top left).
     engine::Rect disc() const;
+    // Drawn at all: the helicopter flies and the player has not switched it off.
+    bool shown() const;
     // Where an enemy at `offset` from the helicopter (world units) shows on the disc, for a helicopter
     // heading `headingDegrees`; nothing when it is out of range.
     static std::optional<engine::Vec2> blipOffset(const engine::Vec3& offset, float headingDegrees,
@@ -51,9 +55,6 @@ class Radar : public engine::Component {
   private:
     float scale() const;
     void drawArrow(const engine::Vec3& toward) const;
-
-    CountedEnemies enemies_;
-    bool shown_ = true;
 };
 
 }  // namespace game

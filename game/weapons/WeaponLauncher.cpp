@@ -18,6 +18,8 @@
 #include "game/core/GlobalGameState.h"
 #include "game/core/MissionEvents.h"
 #include "game/damage/Damage.h"
+#include "game/ui/HudDraw.h"
+#include "game/ui/TargetMarkers.h"
 #include "game/weapons/Crosshair.h"
 #include "game/weapons/GuidedMover.h"
 #include "game/weapons/LeaveBullets.h"
@@ -311,6 +313,9 @@ void WeaponLauncher::drawMarker(const SceneObject& target, const engine::Texture
 
 void WeaponLauncher::onGUI() {
     if (!Seeker || !ShowHUD || !cam) return;
+    // Nothing over the pause panel, a dialog or an outcome screen (they switch the crosshair off), nor
+    // while the game stands still behind the opening panel or the guide.
+    if (engine::Time::timeScale() <= 0 || (crosshair && !crosshair->enabled())) return;
     if (Target && !TargetLockedTexture.empty())
         if (auto locked = engine::guiTexture(TargetLockedTexture)) drawMarker(*Target, *locked);
     if (TargetLockOnTexture.empty()) return;
@@ -335,9 +340,27 @@ void WeaponLauncher::onGUI() {
                 looked = true;
                 if (!marker) return;  // a name the texture library does not know: no markers
             }
-            drawMarker(*o, *marker);
+            const Vec3 sp = cam->worldToScreenPoint(o->transform().position());
+            lockOnPoints_.emplace_back(sp.x, static_cast<float>(engine::Screen::height()) - sp.y);
         }
     }
+    drawLockOnMarkers(marker.get());
+}
+
+void WeaponLauncher::drawLockOnMarkers(const engine::Texture* tex) {
+    // Markers that would overlap are drawn as one, with the number it stands for.
+    if (tex && !lockOnPoints_.empty()) {
+        const float w = static_cast<float>(tex->width());
+        const float h = static_cast<float>(tex->height());
+        for (const TargetMarkers::Group& g : TargetMarkers::merge(lockOnPoints_, std::max(w, h) * 0.8f)) {
+            engine::Gui::drawTexture({g.at.x - w / 2, g.at.y - h / 2, w, h}, *tex);
+            if (g.count < 2) continue;
+            const std::string n = "x" + std::to_string(g.count);
+            hud::outlinedText({g.at.x + w * 0.3f, g.at.y - h / 2 - 18, w, 20}, n, 18,
+                              engine::TextAnchor::LowerLeft, engine::Vec4(1, 0.85f, 0.3f, 1), true);
+        }
+    }
+    lockOnPoints_.clear();
 }
 
 }  // namespace game

@@ -79,6 +79,7 @@ class WeaponLauncher : public WeaponBase {
     // A projectile of the helicopter's own weapons, for the mission's shot count.
     void countShot(engine::SceneObject& projectile) const;
     void drawMarker(const engine::SceneObject& target, const engine::Texture& tex) const;
+    void drawLockOnMarkers(const engine::Texture* tex);
 
     float nextFireTime = 0;
     float timetolockcount = 0;
@@ -90,6 +91,7 @@ class WeaponLauncher : public WeaponBase {
     engine::Ref<engine::SceneObject> camTransform;
     engine::Ref<engine::Camera> cam;
     engine::Ref<Crosshair> crosshair;
+    std::vector<engine::Vec2> lockOnPoints_;  // this GUI pass's lock-on markers (GUI pixels)
 };
 
 }  // namespace game

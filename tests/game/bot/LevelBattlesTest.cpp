@@ -15,14 +15,14 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/Terrain.h"
 #include "game/GameTypes.h"
-#include "game/bot/CountedEnemies.h"
 #include "game/core/Level_Manager.h"
+#include "game/core/MissionEnemies.h"
 #include "game/player/PlayerControl.h"
 
 namespace {
 
-using game::CountedEnemies;
 using game::EnemyKind;
+using game::MissionEnemies;
 
 struct Level {
     const char* scene;
@@ -67,7 +67,7 @@ TEST_F(LevelBattles, EachMapHoldsItsMissionsEnemiesPlacedWhereTheyCanBeReached) 
         engine.frame(1 / 60.f);  // creation steps; the game stays frozen behind the opening panel
         EXPECT_EQ(game::Level_Manager::enemyCount, game::Level_Manager::kEnemyTotals[level.mission - 1]);
 
-        const auto enemies = CountedEnemies::gather(engine.scene());
+        const auto enemies = MissionEnemies::gather(engine.scene());
         EXPECT_EQ(static_cast<int>(enemies.size()), game::Level_Manager::kEnemyTotals[level.mission - 1]);
 
         const engine::Terrain* ground = engine.scene().findObjectOfType<engine::Terrain>();
@@ -76,14 +76,17 @@ TEST_F(LevelBattles, EachMapHoldsItsMissionsEnemiesPlacedWhereTheyCanBeReached) 
         for (const auto& e : enemies) {
             const engine::Vec3 p = e.position();
             const float floor = ground->heightAt(p);
-            SCOPED_TRACE(e.object->path());
-            switch (e.kind) {
-                case EnemyKind::Aircraft:
-                    if (onCarrier(*e.object)) break;  // parked on the deck until it takes off
+            SCOPED_TRACE(e.object()->path());
+            switch (e.kind()) {
+                case EnemyKind::Helicopter:
+                case EnemyKind::Drone:
+                case EnemyKind::Jet:
+                    if (onCarrier(*e.object())) break;  // parked on the deck until it takes off
                     EXPECT_LE(p.y, game::PlayerControl::kMaxAltitude);
                     EXPECT_GE(p.y, floor + 20);
                     break;
                 case EnemyKind::Ship:
+                case EnemyKind::Boat:
                     EXPECT_TRUE(sea);
                     EXPECT_NEAR(p.y, 0, 0.5f);
                     EXPECT_LT(floor, -4);  // open water under it

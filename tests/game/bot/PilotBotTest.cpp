@@ -8,11 +8,16 @@
 #include "engine/io/EngineTypes.h"
 #include "engine/io/SceneLoader.h"
 #include "game/GameTypes.h"
-#include "game/bot/CountedEnemies.h"
 #include "game/bot/PilotBot.h"
 #include "game/core/GlobalGameState.h"
 #include "game/core/Level_Manager.h"
+#include "game/core/MissionEnemies.h"
 #include "game/damage/DamageManager.h"
+#include "game/enemies/ground/AntiAirGunDestroyer.h"
+#include "game/enemies/ground/ManageHealth.h"
+#include "game/enemies/ground/ShipDestroyer.h"
+#include "game/enemies/ground/SoldierDestroyer.h"
+#include "game/enemies/ground/TruckDestroyer.h"
 #include "game/flow/FlowFixture.h"
 #include "game/weapons/Crosshair.h"
 
@@ -142,8 +147,10 @@ TEST_F(PilotBotTest, FromTheMainMenuItStartsTheHighestUnlockedVariant) {
     }
 }
 
-TEST_F(PilotBotTest, CountedEnemiesAreThoseWhoseDeathLowersTheCount) {
+TEST_F(PilotBotTest, MissionEnemiesAreThoseWhoseDeathLowersTheCount) {
     newScene("s");
+    auto& truck = add("Truck");
+    truck.addComponent<game::TruckDestroyer>();
     auto& alive = add("HelicopterEnemy");
     alive.addComponent<game::DamageManager>();
     auto& dead = add("Drone");
@@ -151,28 +158,34 @@ TEST_F(PilotBotTest, CountedEnemiesAreThoseWhoseDeathLowersTheCount) {
     auto& parked = add("Parked");
     parked.addComponent<game::DamageManager>();
     parked.setActive(false);
+    add("Gun").addComponent<game::AntiAirGunDestroyer>();
+    add("Ship").addComponent<game::ShipDestroyer>();
+    add("Soldier").addComponent<game::SoldierDestroyer>();
+    add("Vessel").addComponent<game::ManageHealth>();  // vessels do not count
     add("Scenery");
     frame();
 
-    game::CountedEnemies list;
+    game::MissionEnemies list;
     list.refresh(scene());
-    ASSERT_EQ(list.list().size(), 1u);
-    EXPECT_EQ(list.list()[0].object.get(), &alive);
-    EXPECT_TRUE(list.list()[0].flies());
+    // In scene order, whatever order the type index keeps.
+    using game::EnemyKind;
+    const EnemyKind kinds[] = {EnemyKind::Truck, EnemyKind::Helicopter, EnemyKind::AAGun, EnemyKind::Ship,
+                               EnemyKind::Soldier};
+    ASSERT_EQ(list.list().size(), std::size(kinds));
+    for (std::size_t i = 0; i < std::size(kinds); ++i) EXPECT_EQ(list.list()[i].kind(), kinds[i]);
+    EXPECT_EQ(list.list()[1].object(), &alive);
+    EXPECT_TRUE(list.list()[1].flies());
+    EXPECT_EQ(list.list()[1].health(), 100);
 
     // The list is gathered again when the count changes, and the one that died drops out.
     alive.getComponent<game::DamageManager>()->Deed = true;
     list.refresh(scene());
-    EXPECT_EQ(list.list().size(), 1u);  // nothing changed the count yet
+    EXPECT_EQ(list.list().size(), 5u);  // nothing changed the count yet
+    EXPECT_FALSE(list.list()[1].alive());
     --Level_Manager::enemyCount;
     list.refresh(scene());
-    EXPECT_TRUE(list.list().empty());
-
-    for (const char* name : {"TruckDestroyer", "AntiAirGunDestroyer", "ShipDestroyer", "SoldierDestroyer"}) {
-        SCOPED_TRACE(name);
-        EXPECT_TRUE(game::CountedEnemies::kindOf(name).has_value());
-    }
-    EXPECT_FALSE(game::CountedEnemies::kindOf("ManageHealth").has_value());  // vessels do not count
+    EXPECT_EQ(list.list().size(), 4u);
+    EXPECT_EQ(list.list()[0].object(), &truck);
 }
 
 }  // namespace

@@ -80,12 +80,16 @@ TEST_F(RadarScene, DrawsItsDiscAndOneBlipPerCountedEnemyUnlessSwitchedOff) {
     EXPECT_EQ(drawn(), 0);  // nothing once the helicopter is gone
 }
 
-TEST_F(RadarScene, TheSettingSwitchesItOff) {
+TEST_F(RadarScene, TheSettingSwitchesItOffAndOnAtOnce) {
     store->setInt("hudRadar", 0);
     engine::Scene& s = engine.scene();
     s.create("Player");
     s.create("HelicopterEnemy").addComponent<game::DamageManager>();
     s.create("Enemies").addComponent<Radar>();
+    EXPECT_EQ(drawn(), 0);
+    store->setInt("hudRadar", 1);
+    EXPECT_EQ(drawn(), 4);  // disc, rim, own marker, one blip
+    store->setInt("hudRadar", 0);
     EXPECT_EQ(drawn(), 0);
 }
 

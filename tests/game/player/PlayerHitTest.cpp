@@ -16,6 +16,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Draw2D.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/touch/TouchController.h"
 #include "engine/widgets/UIImage.h"
@@ -273,6 +274,29 @@ TEST_F(PlayerHitTest, OverlayFlashesAndFadesInGameTime) {
         }
         for (int i = 0; i < 11; ++i) engine.frame(0.25f);  // faded out after 2.5 s
     }
+}
+
+TEST_F(PlayerHitTest, TheFlashShowsOnceOverTheWholeScreenAndOnlyTintsWhileHitsKeepComing) {
+    engine::NullDraw2D draw;
+    engine::Draw2D::setCurrent(&draw);
+    overlay->BulletFlash();
+    EXPECT_FLOAT_EQ(overlay->shownAlpha(), 1.0f);
+    draw.resetCount();
+    overlay->onGUI();
+    EXPECT_EQ(draw.drawCount(), 1);  // one image, however many overlays are lit: no strips, no seams
+    for (int i = 0; i < 5; ++i) engine.frame(0.25f);
+    EXPECT_NEAR(overlay->shownAlpha(), 0.5f, 1e-4f);  // fading smoothly with the opacities
+
+    // Hits that keep coming: a gentle tint, not a red screen.
+    for (int i = 0; i < 6; ++i) {
+        overlay->RocketFlash();
+        engine.frame(0.25f);
+    }
+    EXPECT_LE(overlay->shownAlpha(), game::HitOverlay::kSteadyAlpha);
+    for (int i = 0; i < 20; ++i) engine.frame(0.25f);
+    overlay->BulletFlash();
+    EXPECT_FLOAT_EQ(overlay->shownAlpha(), 1.0f);  // a lone hit after a lull flashes in full again
+    engine::Draw2D::setCurrent(nullptr);
 }
 
 }  // namespace

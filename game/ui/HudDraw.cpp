@@ -1,0 +1,72 @@
+#include "game/ui/HudDraw.h"
+
+#include <cmath>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/gui/DefaultTextures.h"
+#include "game/weapons/Crosshair.h"
+
+namespace game::hud {
+
+namespace {
+
+const engine::Vec4 kEdge{0, 0, 0, 0.75f};
+
+}  // namespace
+
+void outlinedText(const engine::Rect& r, const std::string& text, int pixelSize, engine::TextAnchor anchor,
+                  const engine::Vec4& colour, bool bold) {
+    engine::Draw2D& d = engine::Draw2D::current();
+    const engine::Vec4 edge(kEdge.r, kEdge.g, kEdge.b, kEdge.a * colour.a);
+    const float o = std::max(1.0f, static_cast<float>(pixelSize) / 16.0f);
+    for (const engine::Vec2 off :
+         {engine::Vec2(-o, 0), engine::Vec2(o, 0), engine::Vec2(0, -o), engine::Vec2(0, o)})
+        engine::Gui::drawText(d, text, {r.x + off.x, r.y + off.y, r.w, r.h}, pixelSize, anchor, edge, bold);
+    engine::Gui::drawText(d, text, r, pixelSize, anchor, colour, bold);
+}
+
+void line(const engine::Vec2& a, const engine::Vec2& b, float thickness, const engine::Vec4& colour,
+          bool outline) {
+    static const auto white = engine::guiTexture("white");
+    if (!white) return;
+    const engine::Vec2 d = b - a;
+    const float len = glm::length(d);
+    if (len <= 0) return;
+    const engine::Vec2 c = (a + b) * 0.5f;
+    // The rectangle lies along x before it is turned (clockwise, GUI y down).
+    const float angle = std::atan2(d.y, d.x) * engine::math::kRad2Deg;
+    engine::Draw2D& draw = engine::Draw2D::current();
+    if (outline) {
+        const float t = thickness + 2;
+        draw.image(*white, {c.x - (len + 2) / 2, c.y - t / 2, len + 2, t},
+                   engine::Vec4(kEdge.r, kEdge.g, kEdge.b, kEdge.a * colour.a), {0, 0, 1, 1}, angle);
+    }
+    draw.image(*white, {c.x - len / 2, c.y - thickness / 2, len, thickness}, colour, {0, 0, 1, 1}, angle);
+}
+
+void arc(const engine::Vec2& centre, float radius, float fromDegrees, float toDegrees, float thickness,
+         const engine::Vec4& colour, int segments) {
+    auto at = [&](float deg) {
+        const float a = deg * engine::math::kDeg2Rad;
+        return centre + engine::Vec2(std::sin(a), -std::cos(a)) * radius;
+    };
+    for (int i = 0; i < segments; ++i) {
+        const float t0 = static_cast<float>(i) / static_cast<float>(segments);
+        const float t1 = static_cast<float>(i + 1) / static_cast<float>(segments);
+        // Fading toward both ends, so the arc has no hard tips.
+        const float mid = (t0 + t1) * 0.5f;
+        const float fade = 1.0f - std::abs(mid * 2 - 1);
+        line(at(fromDegrees + (toDegrees - fromDegrees) * t0),
+             at(fromDegrees + (toDegrees - fromDegrees) * t1), thickness,
+             engine::Vec4(colour.r, colour.g, colour.b, colour.a * (0.35f + 0.65f * fade)), false);
+    }
+}
+
+bool battleInView(const engine::SceneObject* player) {
+    if (engine::Time::timeScale() <= 0 || !player) return false;
+    const Crosshair* crosshair = player->getComponent<Crosshair>();
+    return crosshair && crosshair->enabled();
+}
+
+}  // namespace game::hud

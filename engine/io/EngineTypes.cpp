@@ -3,7 +3,6 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/TypeInfo.h"
-#include "engine/gui/DefaultTextures.h"
 #include "engine/gui/GuiText.h"
 #include "engine/gui/GuiTexture.h"
 #include "engine/physics/Collider.h"
@@ -65,9 +64,8 @@ void registerEngineComponents() {
     r.add(UILabel::staticType());
     r.add(UIButton::staticType());
     r.add(SpringPanel::staticType());
-    // The GUI's own textures (crosshair, health bar, icons, ...) for everything that looks them up by
-    // name, and input-script presses of widgets and on-screen textures by name or path.
-    makeDefaultTextures();
+    // Input-script presses of widgets and on-screen textures by name or path. (The GUI's own textures,
+    // crosshair, health bar, icons, ..., are drawn when first looked up: see guiTexture.)
     WidgetSystem::installPressResolver();
 }
 

@@ -170,7 +170,7 @@ void roundButton(Canvas& c) {
     c.fill(ring({32, 32}, 29, 2.5f), Vec4(0.6f, 0.8f, 1.0f, 1));
 }
 
-std::shared_ptr<Texture> make(const std::string& name) {
+std::shared_ptr<Texture> paint(const std::string& name) {
     constexpr float k = 2;  // 64 design units -> 128 pixels
     if (name == "white") return Texture::solid(name, Vec4(1), 4, 4);
     if (name == "healthbar_bg") return Texture::solid(name, Vec4(0.08f, 0.08f, 0.08f, 0.85f), 32, 4);
@@ -274,6 +274,23 @@ std::shared_ptr<Texture> make(const std::string& name) {
         return nullptr;
     }
     return c.texture(name);
+}
+
+// The textures above at their sizes, painted when their pixels are first read (the plain ones at once).
+std::shared_ptr<Texture> make(const std::string& name) {
+    if (name == "white" || name == "healthbar_bg" || name == "healthbar_fill") return paint(name);
+    const bool button = name == "button", panel = name == "panel";
+    const int w = button || panel ? 256 : 128;
+    const int h = button ? 96 : panel ? 256 : 128;
+    auto t = std::make_shared<Texture>(name, w, h, [name] {
+        auto painted = paint(name);
+        return painted ? std::move(painted->pixels()) : std::vector<std::uint8_t>();
+    });
+    if (name == "panel") {
+        t->sliceUv = 0.25f;
+        t->slicePixels = 40;
+    }
+    return t;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/TypeInfo.h"
+#include "engine/gui/DefaultTextures.h"
 #include "engine/gui/GuiText.h"
 #include "engine/gui/GuiTexture.h"
 #include "engine/physics/Collider.h"
@@ -64,8 +65,10 @@ void registerEngineComponents() {
     r.add(UILabel::staticType());
     r.add(UIButton::staticType());
     r.add(SpringPanel::staticType());
-    // Input-script presses of widgets and on-screen textures by name or path. (The GUI's own textures,
-    // crosshair, health bar, icons, ..., are drawn when first looked up: see guiTexture.)
+    // The GUI's own textures (crosshair, health bar, icons, ...) for everything that looks them up by
+    // name (at their sizes: each is painted when its pixels are first read), and input-script presses of
+    // widgets and on-screen textures by name or path.
+    makeDefaultTextures();
     WidgetSystem::installPressResolver();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+// The bodies that moved in a step, in a grid, for the sweeps of fast bodies and projectiles to look up.
 #include <algorithm>
 #include <bit>
 #include <cmath>

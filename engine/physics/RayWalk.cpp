@@ -1,96 +1,49 @@
+// The walks of rays through the broadphase's two trees of boxes.
 #include "engine/physics/RayWalk.h"
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <utility>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "engine/physics/Broadphase.h"
+#include "engine/physics/SlabRay.h"
 
 namespace engine {
 namespace {
 
+// Boxes are read as Bullet keeps them: four floats a corner.
+static_assert(std::is_same_v<btScalar, float>);
+
 // Where a ray enters boxes, as a fraction of the ray (above 1 when it misses), set up once per ray and worked
-// out on the three axes side by side. Along each axis the smaller of the fractions at a box's two sides is
-// the one the plain slab test swaps into first place, so the same boxes are met at the same fractions. A ray
-// whose inverse direction or start is not finite takes the plain test.
+// out on the three axes side by side (SlabRay). A ray whose inverse direction or start is not finite takes
+// the plain test, which stops at the first axis that shows a miss.
 class RaySlabs {
   public:
-    RaySlabs(const btVector3& from, const btVector3& to) : from_(from) {
-        const btVector3 d = to - from;
-        for (int k = 0; k < 3; ++k) {
-            inv_[k] = d[k] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / d[k];
-            plain_ = plain_ || !std::isfinite(inv_[k]) || !std::isfinite(from[k]);
-        }
-#if defined(__SSE2__)
-        from4_ = _mm_setr_ps(from[0], from[1], from[2], 0);
-        inv4_ = _mm_setr_ps(inv_[0], inv_[1], inv_[2], 0);
-#endif
+    RaySlabs(const btVector3& from, const btVector3& to)
+        : from_(from), inv_(inverse(to - from)), slabs_(&from_[0], &inv_[0]) {
+        for (int k = 0; k < 3; ++k) plain_ = plain_ || !std::isfinite(inv_[k]) || !std::isfinite(from[k]);
     }
     btScalar entry(const btDbvtVolume& v) const {
-        if (plain_) return plainEntry(v);
-#if defined(__SSE2__)
-        // Of each axis's two fractions the smaller is where the ray crosses its nearer side.
-        const __m128 a = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&v.Mins()[0]), from4_), inv4_);
-        const __m128 b = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&v.Maxs()[0]), from4_), inv4_);
-        const __m128 enter = _mm_min_ps(a, b), leave = _mm_max_ps(a, b);
-        // The greatest entry and least exit of the x, y and z lanes, with the ray's own 0 and 1.
-        __m128 t0 = _mm_max_ss(_mm_max_ss(enter, _mm_shuffle_ps(enter, enter, _MM_SHUFFLE(3, 2, 0, 1))),
-                               _mm_movehl_ps(enter, enter));
-        __m128 t1 = _mm_min_ss(_mm_min_ss(leave, _mm_shuffle_ps(leave, leave, _MM_SHUFFLE(3, 2, 0, 1))),
-                               _mm_movehl_ps(leave, leave));
-        t0 = _mm_max_ss(t0, _mm_setzero_ps());
-        t1 = _mm_min_ss(t1, _mm_set_ss(1));
-        const btScalar t = _mm_cvtss_f32(t0);
-        return t > _mm_cvtss_f32(t1) ? btScalar(2) : t;
-#else
-        const btVector3& lo = v.Mins();
-        const btVector3& hi = v.Maxs();
-        btScalar t0 = 0, t1 = 1;
-        for (int k = 0; k < 3; ++k) {
-            const btScalar a = (lo[k] - from_[k]) * inv_[k], b = (hi[k] - from_[k]) * inv_[k];
-            t0 = std::max(t0, std::min(a, b));
-            t1 = std::min(t1, std::max(a, b));
-        }
-        return t0 > t1 ? btScalar(2) : t0;
-#endif
+        return plain_ ? plainEntry(v) : slabs_.entry(&v.Mins()[0], &v.Maxs()[0]);
     }
 
     // The entries of two boxes at once (the two children of a box).
     void entries(const btDbvtVolume& v, const btDbvtVolume& w, btScalar& tv, btScalar& tw) const {
-#if defined(__SSE2__)
-        if (!plain_) {
-            __m128 a = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&v.Mins()[0]), from4_), inv4_);
-            __m128 b = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&v.Maxs()[0]), from4_), inv4_);
-            const __m128 enterV = _mm_min_ps(a, b), leaveV = _mm_max_ps(a, b);
-            a = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&w.Mins()[0]), from4_), inv4_);
-            b = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&w.Maxs()[0]), from4_), inv4_);
-            const __m128 enterW = _mm_min_ps(a, b), leaveW = _mm_max_ps(a, b);
-            // Exits negated, so that one greatest-of serves entries and exits: lanes (entry v, entry w, -exit
-            // v, -exit w) per axis, then over the axes and the ray's own 0 and 1.
-            const __m128 sign = _mm_set1_ps(-0.0f);
-            const __m128 enters01 = _mm_unpacklo_ps(enterV, enterW),
-                         enters2 = _mm_unpackhi_ps(enterV, enterW);
-            const __m128 exits01 = _mm_unpacklo_ps(_mm_xor_ps(leaveV, sign), _mm_xor_ps(leaveW, sign));
-            const __m128 exits2 = _mm_unpackhi_ps(_mm_xor_ps(leaveV, sign), _mm_xor_ps(leaveW, sign));
-            const __m128 x = _mm_movelh_ps(enters01, exits01), y = _mm_movehl_ps(exits01, enters01);
-            const __m128 z = _mm_movelh_ps(enters2, exits2);
-            const __m128 m = _mm_max_ps(_mm_max_ps(x, y), _mm_max_ps(z, _mm_setr_ps(0, 0, -1, -1)));
-            const __m128 exits = _mm_xor_ps(_mm_movehl_ps(m, m), sign);
-            const __m128 missed = _mm_cmpgt_ps(m, exits);
-            const __m128 t = _mm_or_ps(_mm_and_ps(missed, _mm_set1_ps(2)), _mm_andnot_ps(missed, m));
-            tv = _mm_cvtss_f32(t);
-            tw = _mm_cvtss_f32(_mm_shuffle_ps(t, t, _MM_SHUFFLE(1, 1, 1, 1)));
+        if (plain_) {
+            tv = plainEntry(v);
+            tw = plainEntry(w);
             return;
         }
-#endif
-        tv = entry(v);
-        tw = entry(w);
+        slabs_.entries(&v.Mins()[0], &v.Maxs()[0], &w.Mins()[0], &w.Maxs()[0], tv, tw);
     }
 
   private:
+    static btVector3 inverse(const btVector3& d) {
+        btVector3 inv;
+        for (int k = 0; k < 3; ++k) inv[k] = d[k] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / d[k];
+        return inv;
+    }
     btScalar plainEntry(const btDbvtVolume& v) const {
         btScalar t0 = 0, t1 = 1;
         for (int k = 0; k < 3; ++k) {
@@ -104,10 +57,8 @@ class RaySlabs {
         return t0;
     }
     btVector3 from_, inv_;
+    SlabRay slabs_;
     bool plain_ = false;
-#if defined(__SSE2__)
-    __m128 from4_, inv4_;
-#endif
 };
 
 // A ray set up as Bullet's own ray test sets it up (unit direction, its inverse and signs, the reach), for

@@ -14,7 +14,10 @@ int objectLayer(const btCollisionObject* obj) {
     return 0;
 }
 
-// Broadphase filter: layer pairs switched off and collider pairs told to ignore each other.
+// Broadphase filter: layer pairs switched off, collider pairs told to ignore each other, and pairs that can
+// move nothing: a kinematic body (a truck, a boat) against a still collider or another kinematic body, as
+// Bullet's own filter keeps them apart. No rule of the game listens for such a contact (crash sensors are
+// on aircraft, which are dynamic; shots are dynamic), and the solver would do nothing with it.
 struct PairFilter : btOverlapFilterCallback {
     PhysicsWorld::Impl* world;
     explicit PairFilter(PhysicsWorld::Impl* w) : world(w) {}
@@ -25,6 +28,7 @@ struct PairFilter : btOverlapFilterCallback {
         auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
         auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
         if (!a || !b) return true;
+        if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) return false;
         if (Physics::layerCollisionIgnored(objectLayer(a), objectLayer(b))) return false;
         bool ignored = false;
         forEachCollider(a, [&](Collider* x) {

@@ -1,7 +1,8 @@
 // Battle frames of every map, headless, with the pilot bot flying the Medium variant: after 600 frames
 // of settling (the opening panel, the first passes), frames 600 to 4,200 are timed. Beside the game's
-// world a plain Bullet world follows in lockstep (see TwinWorld) and is stepped as often: "stock us/step"
-// is what Bullet alone costs for the same physics, and "frame/stock" the game's whole frame over that.
+// world a plain Bullet world follows in lockstep (see TwinWorld), is stepped as often and asked the same
+// queries: "stock us/frame" is what Bullet alone costs for the same physics and queries a frame (its step
+// and its queries apart beside it), and "frame/stock" the game's whole frame over that.
 // "gui us" is the GUI pass and the removals after it (timed from the drawing hook to the frame's end).
 #include <benchmark/benchmark.h>
 
@@ -54,7 +55,7 @@ void BattleFrame(benchmark::State& state) {
     engine::Settings::setStore(store.get());
     game::Options::loadAll();
 
-    double frameUs = 0, guiUs = 0, stockUs = 0, frames = 0, steps = 0, objects = 0;
+    double frameUs = 0, guiUs = 0, stockUs = 0, queryUs = 0, frames = 0, steps = 0, objects = 0, queries = 0;
     for (auto _ : state) {
         engine::Random::seed(1);
         engine::Time::reset();
@@ -76,8 +77,12 @@ void BattleFrame(benchmark::State& state) {
         Clock::time_point guiFrom;
         eng.onRender = [&](engine::Scene&) { guiFrom = Clock::now(); };
         bench::TwinWorld twin;
+        std::vector<engine::PhysicsWorld::Query> asked;
+        engine::PhysicsWorld::setQueryObserver(
+            [&](const engine::PhysicsWorld::Query& q) { asked.push_back(q); });
         for (int f = 0; f < kLast; ++f) {
             const long before = engine::Time::fixedStepCount();
+            asked.clear();
             const Clock::time_point t0 = Clock::now();
             eng.frame(1.0f / 60);
             const Clock::time_point t1 = Clock::now();
@@ -94,16 +99,23 @@ void BattleFrame(benchmark::State& state) {
                 stockUs += micros(Clock::now() - s0);
                 ++steps;
             }
+            const Clock::time_point q0 = Clock::now();
+            twin.ask(asked);
+            queryUs += micros(Clock::now() - q0);
+            queries += double(asked.size());
         }
+        engine::PhysicsWorld::setQueryObserver(nullptr);
         eng.onInput = nullptr;
         engine::Input::reset();
     }
     engine::Settings::setStore(nullptr);
     state.counters["frame us"] = frameUs / frames;
     state.counters["gui us"] = guiUs / frames;
-    state.counters["stock us/frame"] = stockUs / frames;
-    state.counters["stock us/step"] = stockUs / steps;
-    state.counters["frame/stock"] = frameUs / stockUs;
+    state.counters["stock us/frame"] = (stockUs + queryUs) / frames;
+    state.counters["stock step us"] = stockUs / steps;
+    state.counters["stock queries us"] = queryUs / frames;
+    state.counters["queries"] = queries / frames;
+    state.counters["frame/stock"] = frameUs / (stockUs + queryUs);
     state.counters["objects"] = objects / frames;
 }
 BENCHMARK(BattleFrame)->DenseRange(1, 10)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -41,7 +41,10 @@ TwinWorld::Twin& TwinWorld::twinOf(const btCollisionObject* game, const btCollis
         twin->setGravity(rb->getGravity());
         twin->setAngularFactor(rb->getAngularFactor());
         twin->setWorldTransform(game->getWorldTransform());
-        if (projectile) {
+        const auto* owner = static_cast<engine::OwnerKind>(game->getUserIndex()) == engine::OwnerKind::Body
+                                ? static_cast<const engine::RigidBody*>(game->getUserPointer())
+                                : nullptr;
+        if (projectile || (owner && owner->continuousCollision && !owner->isKinematic)) {
             // Bullet's own continuous collision for a fast body: a swept sphere inside its shape.
             btVector3 c;
             btScalar r = 0;
@@ -119,6 +122,42 @@ void TwinWorld::follow(engine::PhysicsWorld& game) {
 
 void TwinWorld::step(float dt) {
     world_.stepSimulation(dt, 0, dt);
+}
+
+namespace {
+
+// Bullet's own sphere test, counting what it meets.
+struct Overlaps : btCollisionWorld::ContactResultCallback {
+    int found = 0;
+    btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        ++found;
+        return 0;
+    }
+};
+
+}  // namespace
+
+void TwinWorld::ask(const std::vector<engine::PhysicsWorld::Query>& queries) {
+    using Kind = engine::PhysicsWorld::Query::Kind;
+    for (const auto& q : queries) {
+        const btVector3 from = engine::toBt(q.from), to = engine::toBt(q.to);
+        if (q.kind == Kind::All) {
+            btCollisionWorld::AllHitsRayResultCallback cb(from, to);
+            world_.rayTest(from, to, cb);
+        } else if (q.kind == Kind::Sphere) {
+            btSphereShape sphere(q.radius > 1e-4f ? q.radius : 1e-4f);
+            btCollisionObject probe;
+            probe.setCollisionShape(&sphere);
+            probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), from));
+            Overlaps cb;
+            world_.contactTest(&probe, cb);
+        } else {
+            // Bullet's closest-hit ray (it has no first-hit-only form of its own).
+            btCollisionWorld::ClosestRayResultCallback cb(from, to);
+            world_.rayTest(from, to, cb);
+        }
+    }
 }
 
 }  // namespace bench

@@ -7,6 +7,9 @@
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
+
+#include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
 class PhysicsWorld;
@@ -22,6 +25,8 @@ class TwinWorld {
     void follow(engine::PhysicsWorld& game);
     // One step of the twin, as the game steps its world.
     void step(float dt);
+    // Asks the twin the queries the game asked since the last call (Bullet's own ray and contact tests).
+    void ask(const std::vector<engine::PhysicsWorld::Query>& queries);
     int objects() const { return world_.getNumCollisionObjects(); }
 
   private:

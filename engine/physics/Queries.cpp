@@ -53,6 +53,23 @@ std::vector<Collider*> overlapSphere(const Vec3& center, float radius, int layer
 
 // --- queries ----------------------------------------------------------------------------------------
 
+namespace {
+
+std::function<void(const PhysicsWorld::Query&)>& queryObserver() {
+    static std::function<void(const PhysicsWorld::Query&)> observer;
+    return observer;
+}
+
+void observe(PhysicsWorld::Query::Kind kind, const Vec3& from, const Vec3& to, float radius, int mask) {
+    if (auto& o = queryObserver()) o(PhysicsWorld::Query{kind, from, to, radius, mask});
+}
+
+}  // namespace
+
+void PhysicsWorld::setQueryObserver(std::function<void(const Query&)> observer) {
+    queryObserver() = std::move(observer);
+}
+
 std::vector<RaycastHit> PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                                                  int mask) {
     std::vector<RaycastHit> out;
@@ -61,6 +78,7 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(const Vec3& origin, const Vec3&
     sync();
     const float reach = std::isfinite(maxDistance) ? maxDistance : 1e6f;
     const Vec3 dir = direction / dl;
+    observe(Query::Kind::All, origin, origin + dir * reach, 0, mask);
     AllRayHits cb(toBt(origin), toBt(origin + dir * reach), mask, false);
     rayTestEvery(impl_->broadphase, cb.from, cb.to, cb, impl_->rayStack);
     for (auto& [c, h] : cb.hits) out.push_back(h);
@@ -90,6 +108,7 @@ bool PhysicsWorld::nearest(const Vec3& origin, const Vec3& direction, float maxD
     sync();
     const float reach = std::isfinite(maxDistance) ? maxDistance : 1e6f;
     const Vec3 dir = direction / dl;
+    observe(any ? Query::Kind::Any : Query::Kind::Nearest, origin, origin + dir * reach, 0, mask);
     NearestRayHit cb(toBt(origin), toBt(origin + dir * reach), mask, any);
     cb.past = past;
     rayTestNearestFirst(impl_->broadphase, cb.from, cb.to, cb, impl_->rayStack);
@@ -100,6 +119,7 @@ bool PhysicsWorld::nearest(const Vec3& origin, const Vec3& direction, float maxD
 
 std::vector<Collider*> PhysicsWorld::overlapSphere(const Vec3& center, float radius, int mask) {
     sync();
+    observe(Query::Kind::Sphere, center, center, radius, mask);
     btSphereShape sphere(std::max(radius, 1e-4f));
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);

@@ -3,7 +3,8 @@
 // world a plain Bullet world follows in lockstep (see TwinWorld), is stepped as often and asked the same
 // queries: "stock us/frame" is what Bullet alone costs for the same physics and queries a frame (its step
 // and its queries apart beside it), and "frame/stock" the game's whole frame over that.
-// "gui us" is the GUI pass and the removals after it (timed from the drawing hook to the frame's end).
+// "gui us" is the GUI pass and the removals after it (timed from the drawing hook to the frame's end);
+// "frame us" leaves out the bot's own work ("bot us").
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -55,7 +56,8 @@ void BattleFrame(benchmark::State& state) {
     engine::Settings::setStore(store.get());
     game::Options::loadAll();
 
-    double frameUs = 0, guiUs = 0, stockUs = 0, queryUs = 0, frames = 0, steps = 0, objects = 0, queries = 0;
+    double frameUs = 0, botUs = 0, guiUs = 0, stockUs = 0, queryUs = 0, frames = 0, steps = 0, objects = 0,
+           queries = 0;
     for (auto _ : state) {
         engine::Random::seed(1);
         engine::Time::reset();
@@ -70,9 +72,13 @@ void BattleFrame(benchmark::State& state) {
             break;
         }
         game::PilotBot bot;
+        // The bot stands in for the player's hands: its own reading of the scene is left out of the frame.
+        Clock::duration botTime{};
         eng.onInput = [&] {
             engine::Input::beginFrame();
+            const Clock::time_point b0 = Clock::now();
             bot.frame(eng);
+            botTime = Clock::now() - b0;
         };
         Clock::time_point guiFrom;
         eng.onRender = [&](engine::Scene&) { guiFrom = Clock::now(); };
@@ -87,7 +93,8 @@ void BattleFrame(benchmark::State& state) {
             eng.frame(1.0f / 60);
             const Clock::time_point t1 = Clock::now();
             if (f < kSettle) continue;
-            frameUs += micros(t1 - t0);
+            frameUs += micros(t1 - t0 - botTime);
+            botUs += micros(botTime);
             guiUs += micros(t1 - guiFrom);
             ++frames;
             if (!eng.hasScene() || !eng.scene().hasPhysics()) continue;
@@ -111,6 +118,7 @@ void BattleFrame(benchmark::State& state) {
     engine::Settings::setStore(nullptr);
     state.counters["frame us"] = frameUs / frames;
     state.counters["gui us"] = guiUs / frames;
+    state.counters["bot us"] = botUs / frames;
     state.counters["stock us/frame"] = (stockUs + queryUs) / frames;
     state.counters["stock step us"] = stockUs / steps;
     state.counters["stock queries us"] = queryUs / frames;

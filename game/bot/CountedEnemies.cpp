@@ -1,7 +1,9 @@
 #include "game/bot/CountedEnemies.h"
 
 #include <array>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Scene.h"
@@ -22,11 +24,38 @@ constexpr std::array<std::pair<const char*, EnemyKind>, 5> kCounted = {{
     {"SoldierDestroyer", EnemyKind::Soldier},
 }};
 
-const nlohmann::json* fieldValue(const engine::Component& c, const char* name, nlohmann::json& holder) {
-    const engine::FieldInfo* f = c.type().findField(name);
+const nlohmann::json* fieldValue(const engine::Component& c, const engine::FieldInfo* f,
+                                 nlohmann::json& holder) {
     if (!f || !f->write) return nullptr;
     holder = f->write(c);
     return &holder;
+}
+
+// What alive() and health() read of a class, found by name once per class (the radar asks every frame):
+// the places of its fields in the class's list, and whether it is the soldiers'.
+struct Reading {
+    const engine::TypeInfo* type;
+    std::size_t deed, health, hp;  // npos: none
+    bool soldier;
+};
+
+const Reading& readingOf(const engine::TypeInfo& type) {
+    static std::vector<Reading> known;
+    for (const Reading& r : known)
+        if (r.type == &type) return r;
+    auto place = [&](const char* name) {
+        const auto& fields = type.fields();
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            if (fields[i].name == name) return i;
+        return std::string::npos;
+    };
+    known.push_back({&type, place("Deed"), place("health"), place("HP"),
+                     CountedEnemies::kindOf(type.name()) == EnemyKind::Soldier});
+    return known.back();
+}
+
+const engine::FieldInfo* fieldAt(const engine::TypeInfo& type, std::size_t i) {
+    return i < type.fields().size() ? &type.fields()[i] : nullptr;
 }
 
 }  // namespace
@@ -42,21 +71,27 @@ std::optional<EnemyKind> CountedEnemies::kindOf(const std::string& typeName) {
 }
 
 bool CountedEnemies::alive(const engine::Component& life) {
+    const engine::TypeInfo& type = life.type();
+    const Reading& r = readingOf(type);
     nlohmann::json v;
-    if (const nlohmann::json* dead = fieldValue(life, "Deed", v); dead && dead->is_boolean())
+    if (const nlohmann::json* dead = fieldValue(life, fieldAt(type, r.deed), v); dead && dead->is_boolean())
         return !dead->get<bool>();
-    if (const nlohmann::json* health = fieldValue(life, "health", v); health && health->is_number()) {
+    if (const nlohmann::json* health = fieldValue(life, fieldAt(type, r.health), v);
+        health && health->is_number()) {
         const double h = health->get<double>();
         // A soldier dies below 0; the others at 0.
-        return kindOf(life.type().name()) == EnemyKind::Soldier ? h >= 0 : h > 0;
+        return r.soldier ? h >= 0 : h > 0;
     }
     return true;
 }
 
 float CountedEnemies::health(const engine::Component& life) {
+    const engine::TypeInfo& type = life.type();
+    const Reading& r = readingOf(type);
     nlohmann::json v;
-    for (const char* name : {"health", "HP"})
-        if (const nlohmann::json* h = fieldValue(life, name, v); h && h->is_number()) return h->get<float>();
+    for (std::size_t i : {r.health, r.hp})
+        if (const nlohmann::json* h = fieldValue(life, fieldAt(type, i), v); h && h->is_number())
+            return h->get<float>();
     return 0;
 }
 

@@ -16,14 +16,7 @@ ClipLibrary& ClipLibrary::shared() {
 }
 
 void ClipLibrary::addBuiltIns() {
-    addGenerated("rotor", synth::rotor);
-    addGenerated("gun", synth::gun);
-    addGenerated("rocket", synth::rocket);
-    addGenerated("missile_launch", synth::missileLaunch);
-    addGenerated("explosion", synth::explosion);
-    addGenerated("hit", synth::hit);
-    addGenerated("click", synth::click);
-    addGenerated("music", synth::music);
+    for (const synth::BuiltInClip& c : synth::builtInClips()) addGenerated(c.name, c.make, c.samples);
 }
 
 void ClipLibrary::remember(const std::string& name) {
@@ -43,15 +36,24 @@ void ClipLibrary::addGenerated(const std::string& name, Generator generate) {
     remember(name);
 }
 
+void ClipLibrary::addGenerated(const std::string& name, Generator generate, std::size_t sampleCount) {
+    if (!generate) return;
+    entries_[name] = Entry{nullptr, std::move(generate), sampleCount};
+    remember(name);
+}
+
 void ClipLibrary::synthesizeAll() {
-    for (const std::string& name : order_) find(name);
+    for (const std::string& name : order_)
+        if (ClipPtr clip = find(name)) clip->samples();
 }
 
 ClipPtr ClipLibrary::find(std::string_view name) {
     auto it = entries_.find(name);
     if (it == entries_.end()) return nullptr;
     Entry& entry = it->second;
-    if (!entry.clip && entry.generate) entry.clip = AudioClip::fromFloat(it->first, entry.generate());
+    if (!entry.clip && entry.generate)
+        entry.clip = entry.samples > 0 ? std::make_shared<AudioClip>(it->first, entry.samples, entry.generate)
+                                       : AudioClip::fromFloat(it->first, entry.generate());
     return entry.clip;
 }
 

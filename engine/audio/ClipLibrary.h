@@ -1,7 +1,8 @@
 #pragma once
 // Clips by name. The shared library holds the synthesised game sounds: "rotor", "gun", "rocket",
-// "missile_launch", "explosion", "hit", "click" and "music". A built-in clip is synthesised the first
-// time it is asked for; synthesizeAll() makes them all at once (the program does so at start-up).
+// "missile_launch", "explosion", "hit", "click" and "music". A built-in clip's length is known at once
+// and its samples are synthesised the first time they are read (when a live device first plays it), so
+// a run without sound never makes them; synthesizeAll() makes them all at once.
 #include <functional>
 #include <map>
 #include <string>
@@ -27,6 +28,9 @@ class ClipLibrary {
     void add(ClipPtr clip);
     // Adds or replaces a clip made by `generate` (mono float at 44.1 kHz) when first asked for.
     void addGenerated(const std::string& name, Generator generate);
+    // The same when the number of samples it makes is known: the clip is found at once, and its samples
+    // made when first read.
+    void addGenerated(const std::string& name, Generator generate, std::size_t sampleCount);
     // Makes every clip not made yet.
     void synthesizeAll();
 
@@ -40,6 +44,7 @@ class ClipLibrary {
     struct Entry {
         ClipPtr clip;
         Generator generate;
+        std::size_t samples = 0;  // known in advance (0: not known, made when found)
     };
     void remember(const std::string& name);
 

@@ -529,4 +529,21 @@ std::vector<float> music() {
     return out;
 }
 
+const std::vector<BuiltInClip>& builtInClips() {
+    static const std::vector<BuiltInClip> clips = [] {
+        const auto n = [](int samples) { return static_cast<std::size_t>(samples); };
+        return std::vector<BuiltInClip>{
+            {"rotor", rotor, n(AudioClip::kSampleRate / 15 * 30)},
+            {"gun", gun, n(samplesFor(0.3f))},
+            {"rocket", rocket, n(samplesFor(1.5f))},
+            {"missile_launch", missileLaunch, n(samplesFor(1.8f))},
+            {"explosion", explosion, n(samplesFor(2.6f))},
+            {"hit", hit, n(samplesFor(0.3f))},
+            {"click", click, n(samplesFor(0.08f))},
+            {"music", music, n(8 * 4 * samplesFor(0.4f))},
+        };
+    }();
+    return clips;
+}
+
 }  // namespace engine::synth

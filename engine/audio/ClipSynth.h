@@ -2,6 +2,7 @@
 // The game's sounds, made from oscillators, noise and filters at start-up (nothing is loaded).
 // Every function is deterministic: fixed seeds, same samples on every run. Output is mono float at
 // AudioClip::kSampleRate, peaking just below full scale.
+#include <cstddef>
 #include <vector>
 
 namespace engine::synth {
@@ -23,5 +24,14 @@ std::vector<float> click();
 // Eight bars in A minor at 150 beats per minute (12.8 s): pad chords, bass, arpeggio and light drums;
 // loops seamlessly.
 std::vector<float> music();
+
+// The clips above by their library names, each with the number of samples it makes, known without
+// making it (the library makes a clip's samples only when a device first needs them).
+struct BuiltInClip {
+    const char* name;
+    std::vector<float> (*make)();
+    std::size_t samples;
+};
+const std::vector<BuiltInClip>& builtInClips();
 
 }  // namespace engine::synth

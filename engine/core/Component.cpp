@@ -33,6 +33,7 @@ void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
     refreshRuns();
+    if (widget_) SceneObject::widgetsChanged();
     if (!alive() || !awoken_ || !object_->activeInHierarchy()) return;
     if (on)
         onEnable();

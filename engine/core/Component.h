@@ -64,6 +64,10 @@ class alignas(64) Component : public Object {
     void wake();
     bool resting() const { return resting_; }
 
+  protected:
+    // Widget components say so when made: their changes move SceneObject::widgetEpoch().
+    void countAsWidget() { widget_ = true; }
+
   private:
     friend class SceneObject;
     friend class Scene;
@@ -78,6 +82,7 @@ class alignas(64) Component : public Object {
     // Started, enabled, not removed and on an object active in the hierarchy: the frame passes call it.
     bool runs_ : 1 = false;
     bool resting_ : 1 = false;
+    bool widget_ : 1 = false;
     // Where the component sits in each frame pass (fixed, update, GUI), or kNoSlot.
     std::uint32_t slots_[3] = {kNoSlot, kNoSlot, kNoSlot};
     SceneObject* object_ = nullptr;

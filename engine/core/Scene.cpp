@@ -17,6 +17,7 @@ Scene::~Scene() {
 
 void Scene::clear() {
     clearing_ = true;
+    SceneObject::widgetsChanged();
     for (auto& r : routines_) r.handle.destroy();
     routines_.clear();
     // Components hear onDestroy before anything is freed, so they may still read each other.
@@ -63,6 +64,7 @@ SceneObject& Scene::create(const std::string& name, SceneObject* parent) {
 
 void Scene::attach(SceneObject* o, SceneObject* parent) {
     SceneObject::structureChanged();
+    if (o->holdsWidgets()) SceneObject::widgetsChanged();
     o->parent_ = parent;
     o->transform_.parent_ = parent ? &parent->transform_ : nullptr;
     o->activeInHierarchy_ = o->active_ && (!parent || parent->activeInHierarchy_);
@@ -75,6 +77,7 @@ void Scene::attach(SceneObject* o, SceneObject* parent) {
 
 void Scene::detach(SceneObject* o) {
     SceneObject::structureChanged();
+    if (o->holdsWidgets()) SceneObject::widgetsChanged();
     o->transform_.countWatchedAbove(-1);
     auto& list = o->parent_ ? o->parent_->children_ : roots_;
     std::size_t i = o->siblingIndex_;
@@ -577,6 +580,7 @@ void Scene::destroyComponentNow(Component* c) {
     if (lostComponents_.empty() || lostComponents_.back() != c->object_)
         lostComponents_.push_back(c->object_);
     SceneObject::structureChanged();
+    if (c->widget_) SceneObject::widgetsChanged();
     if (removing_) {
         // Left in its type's list, marked dead, until the batch closes the list up.
         if (deadTypes_.empty() || deadTypes_.back() != &c->type()) deadTypes_.push_back(&c->type());

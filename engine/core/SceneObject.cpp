@@ -46,6 +46,7 @@ void SceneObject::setActive(bool on) {
     const bool was = activeInHierarchy();
     active_ = on;
     refreshActive();
+    if (was != activeInHierarchy() && holdsWidgets()) widgetsChanged();
     if (was != activeInHierarchy()) propagateActive(was);
 }
 
@@ -114,10 +115,21 @@ bool SceneObject::isAncestorOf(const SceneObject& other) const {
     return false;
 }
 
+bool SceneObject::holdsWidgets() const {
+    if (hadWidget_) return true;
+    for (const SceneObject* ch : children_)
+        if (ch->holdsWidgets()) return true;
+    return false;
+}
+
 Component* SceneObject::addComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->object_ = this;
     structureChanged();
+    if (raw->widget_) {
+        hadWidget_ = true;
+        widgetsChanged();
+    }
     components_.push_back(std::move(c));
     scene_.componentAdded(*raw);
     return raw;

@@ -102,6 +102,14 @@ class alignas(128) SceneObject : public Object {
     // removed), so that lookups through the hierarchy may be cached until it changes.
     static std::uint64_t structureEpoch() { return structureEpoch_; }
     static void structureChanged() { ++structureEpoch_; }
+    // Counts the changes that may concern a widget tree: widget components added, removed, switched on or
+    // off, and objects holding them (in themselves or below) added, removed, re-parented, activated or
+    // deactivated. Widgets keep what they look up through the hierarchy, and roots their draw order,
+    // until it changes; projectiles coming and going leave it alone.
+    static std::uint64_t widgetEpoch() { return widgetEpoch_; }
+    static void widgetsChanged() { ++widgetEpoch_; }
+    // This object or one below it has held a widget component.
+    bool holdsWidgets() const;
 
     // Named messages: calls every component of this object that answers `message`. Returns whether any did.
     bool sendMessage(const std::string& message, const Value& arg = {},
@@ -137,8 +145,10 @@ class alignas(128) SceneObject : public Object {
     int layer_ = 0;
     bool active_ = true;
     bool activeInHierarchy_ = true;  // this and every parent active (kept as switches and parents change)
+    bool hadWidget_ = false;         // a widget component was added to it
     Transform transform_;
     static inline std::uint64_t structureEpoch_ = 0;
+    static inline std::uint64_t widgetEpoch_ = 0;
 };
 
 // For walks over many objects that read each one's active switch and world pose (a launcher looking for

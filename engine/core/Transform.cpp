@@ -16,6 +16,7 @@ void Transform::touched() {
 void Transform::markDirty() {
     if (dirty_) return;  // its subtree is stale already (and queued where watched)
     dirty_ = true;
+    ++staleMarks_;
     if (watchers_ > 0 || watchedBelow_ > 0) queueWatched(owner_.scene());
 }
 
@@ -59,15 +60,23 @@ bool Transform::worldDirty() const {
 }
 
 void Transform::refresh() const {
+    // Nothing was marked stale since this pose was brought up to date: neither it nor one above changed.
+    // (A transform stays marked until a read below or at it clears it, so no mark is missed.)
+    if (settledAt_ == staleMarks_) return;
     if (const Transform* p = parent()) {
         p->refresh();
-        if (!dirty_ && parentGeneration_ == p->generation_) return;
+        if (!dirty_ && parentGeneration_ == p->generation_) {
+            settledAt_ = staleMarks_;
+            return;
+        }
         world_ = p->world_ * localMatrix();
         worldRotation_ = p->worldRotation_ * localRotation_;
         worldScale_ = p->worldScale_ * localScale_;
         parentGeneration_ = p->generation_;
+    } else if (!dirty_) {
+        settledAt_ = staleMarks_;
+        return;
     } else {
-        if (!dirty_) return;
         world_ = localMatrix();
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
@@ -75,6 +84,7 @@ void Transform::refresh() const {
     dirty_ = false;
     ++generation_;
     inverseValid_ = false;
+    settledAt_ = staleMarks_;
 }
 
 void Transform::setLocalPosition(const Vec3& p) {

@@ -112,6 +112,10 @@ class alignas(64) Transform {
     mutable Vec3 worldScale_{1};
     Vec3 localScale_{1};
     mutable bool inverseValid_ = false;
+    // The count of poses marked stale (anywhere) when this one was last brought up to date: while it is
+    // the same, nothing above has moved and a read goes no further up the chain.
+    mutable std::uint64_t settledAt_ = ~std::uint64_t(0);
+    static inline std::uint64_t staleMarks_ = 0;
     PhysicsLink* physicsLink_ = nullptr;
     mutable Mat4 inverse_{1};
 };

@@ -23,12 +23,35 @@ class Canvas {
           h_(static_cast<int>(hDesign * pixelsPerUnit)),
           px_(static_cast<std::size_t>(w_) * h_, Vec4(1, 1, 1, 0)) {}
 
+    // Every shape here is a distance bound that changes no faster than the distance moved (circles, boxes,
+    // segments and their unions, intersections and outlines), so one value at the middle of a tile of
+    // pixels tells whether the whole tile lies clear of the shape's edge, outside or inside: only tiles
+    // the edge crosses are looked at pixel by pixel. The pixels come out the same as from a full pass.
     void fill(const Sdf& shape, const Vec4& c) {
-        for (int y = 0; y < h_; ++y)
-            for (int x = 0; x < w_; ++x) {
-                const Vec2 p((x + 0.5f) / k_, (y + 0.5f) / k_);
-                const float cover = math::clamp01(0.5f - shape(p) * k_);
-                if (cover > 0) over(px_[static_cast<std::size_t>(y) * w_ + x], c, cover);
+        constexpr int kTile = 8;
+        constexpr float kSlack = 0.01f;  // design units, well above the shapes' rounding
+        const float edge = 0.5f / k_;    // cover is above 0 only where the distance is below this
+        for (int ty = 0; ty < h_; ty += kTile)
+            for (int tx = 0; tx < w_; tx += kTile) {
+                const int x1 = std::min(tx + kTile, w_), y1 = std::min(ty + kTile, h_);
+                // The tile's first and last pixel centres, and the reach from its middle to its corners.
+                const Vec2 lo((tx + 0.5f) / k_, (ty + 0.5f) / k_);
+                const Vec2 hi((x1 - 0.5f) / k_, (y1 - 0.5f) / k_);
+                const float reach = glm::length(hi - lo) * 0.5f + kSlack;
+                const float d = shape((lo + hi) * 0.5f);
+                if (d - reach >= edge) continue;  // wholly outside
+                const bool inside = d + reach <= -edge;
+                for (int y = ty; y < y1; ++y)
+                    for (int x = tx; x < x1; ++x) {
+                        Vec4& px = px_[static_cast<std::size_t>(y) * w_ + x];
+                        if (inside) {
+                            over(px, c, 1.0f);
+                            continue;
+                        }
+                        const Vec2 p((x + 0.5f) / k_, (y + 0.5f) / k_);
+                        const float cover = math::clamp01(0.5f - shape(p) * k_);
+                        if (cover > 0) over(px, c, cover);
+                    }
             }
     }
     // White (or `c`) shape with a soft dark rim, readable over sky, sea and sand.
@@ -147,7 +170,7 @@ void roundButton(Canvas& c) {
     c.fill(ring({32, 32}, 29, 2.5f), Vec4(0.6f, 0.8f, 1.0f, 1));
 }
 
-std::shared_ptr<Texture> make(const std::string& name) {
+std::shared_ptr<Texture> paint(const std::string& name) {
     constexpr float k = 2;  // 64 design units -> 128 pixels
     if (name == "white") return Texture::solid(name, Vec4(1), 4, 4);
     if (name == "healthbar_bg") return Texture::solid(name, Vec4(0.08f, 0.08f, 0.08f, 0.85f), 32, 4);
@@ -262,6 +285,23 @@ std::shared_ptr<Texture> make(const std::string& name) {
         return nullptr;
     }
     return c.texture(name);
+}
+
+// The textures above at their sizes, painted when their pixels are first read (the plain ones at once).
+std::shared_ptr<Texture> make(const std::string& name) {
+    if (name == "white" || name == "healthbar_bg" || name == "healthbar_fill") return paint(name);
+    const bool button = name == "button", panel = name == "panel";
+    const int w = button || panel ? 256 : 128;
+    const int h = button ? 96 : panel ? 256 : 128;
+    auto t = std::make_shared<Texture>(name, w, h, [name] {
+        auto painted = paint(name);
+        return painted ? std::move(painted->pixels()) : std::vector<std::uint8_t>();
+    });
+    if (name == "panel") {
+        t->sliceUv = 0.25f;
+        t->slicePixels = 40;
+    }
+    return t;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// The engine's own textures, drawn in code at start-up into the TextureLibrary:
+// The engine's own textures, drawn in code into the TextureLibrary when their pixels are first read:
 //   "white", "circle", "ring", "crosshair", "lockon", "lockon_locked", "healthbar_bg", "healthbar_fill",
 //   "hit_overlay", "pause", "button", "button_round", "panel", and the icons "icon_gun", "icon_rocket",
 //   "icon_missile", "icon_pause", "icon_play", "icon_back", "icon_lock", "icon_sound_on",

@@ -133,7 +133,7 @@ Font::Font(const std::vector<std::string>& candidates, std::string name) : name_
     for (const std::string& path : candidates) {
         auto data = readFile(path);
         if (validFont(data)) {
-            data_ = std::move(data);
+            data_ = std::make_shared<const std::vector<unsigned char>>(std::move(data));
             source_ = path;
             return;
         }
@@ -155,23 +155,83 @@ const GlyphAtlas& Font::atlas(int pixelSize) {
     return *last_;
 }
 
+namespace {
+
+// Where stb_truetype's packer puts each glyph in a `side` square (one pixel apart) and the glyph data it
+// gives for it, without rasterising: the same rectangles and numbers as stbtt_PackFontRange, which the
+// atlas texture runs when its pixels are first read. False when the glyphs do not fit.
+bool placeGlyphs(const stbtt_fontinfo& info, int side, float pixelSize,
+                 std::vector<stbtt_packedchar>& chars) {
+    stbtt_pack_context pc;
+    if (!stbtt_PackBegin(&pc, nullptr, side, side, 0, 1, nullptr)) return false;
+    stbtt_pack_range range{};
+    range.font_size = pixelSize;
+    range.first_unicode_codepoint_in_range = static_cast<int>(GlyphAtlas::kFirst);
+    range.num_chars = kGlyphCount;
+    range.chardata_for_range = chars.data();
+    std::vector<stbrp_rect> rects(kGlyphCount);
+    const int n = stbtt_PackFontRangesGatherRects(&pc, &info, &range, 1, rects.data());
+    stbtt_PackFontRangesPackRects(&pc, rects.data(), n);
+    stbtt_PackEnd(&pc);
+    const float scale = stbtt_ScaleForPixelHeight(&info, pixelSize);
+    int missing = -1;
+    for (int j = 0; j < kGlyphCount; ++j) {
+        stbrp_rect r = rects[j];
+        stbtt_packedchar& bc = chars[j];
+        if (r.was_packed && r.w != 0 && r.h != 0) {
+            const int glyph = stbtt_FindGlyphIndex(&info, static_cast<int>(GlyphAtlas::kFirst) + j);
+            // The packer's padding goes on the left and top.
+            r.x += 1;
+            r.y += 1;
+            r.w -= 1;
+            r.h -= 1;
+            int advance = 0, lsb = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            stbtt_GetGlyphHMetrics(&info, glyph, &advance, &lsb);
+            stbtt_GetGlyphBitmapBox(&info, glyph, scale, scale, &x0, &y0, &x1, &y1);
+            bc.x0 = static_cast<unsigned short>(r.x);
+            bc.y0 = static_cast<unsigned short>(r.y);
+            bc.x1 = static_cast<unsigned short>(r.x + r.w);
+            bc.y1 = static_cast<unsigned short>(r.y + r.h);
+            bc.xadvance = scale * static_cast<float>(advance);
+            bc.xoff = static_cast<float>(x0);
+            bc.yoff = static_cast<float>(y0);
+            bc.xoff2 = static_cast<float>(x0 + r.w);
+            bc.yoff2 = static_cast<float>(y0 + r.h);
+            if (glyph == 0) missing = j;
+        } else if (r.was_packed && r.w == 0 && r.h == 0 && missing >= 0) {
+            bc = chars[missing];  // code points without a glyph show the font's missing-glyph box
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 std::unique_ptr<GlyphAtlas> Font::bakeTrueType(int pixelSize) {
     stbtt_fontinfo info;
-    const int offset = stbtt_GetFontOffsetForIndex(data_.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&info, data_.data(), offset)) return nullptr;
+    const unsigned char* data = data_->data();
+    const int offset = stbtt_GetFontOffsetForIndex(data, 0);
+    if (offset < 0 || !stbtt_InitFont(&info, data, offset)) return nullptr;
     std::vector<stbtt_packedchar> chars(kGlyphCount);
-    std::vector<unsigned char> coverage;
     int side = 64;
     for (;; side *= 2) {
         if (side > 4096) return nullptr;
-        coverage.assign(static_cast<std::size_t>(side) * side, 0);
-        stbtt_pack_context pc;
-        if (!stbtt_PackBegin(&pc, coverage.data(), side, side, 0, 1, nullptr)) return nullptr;
-        const int ok = stbtt_PackFontRange(&pc, data_.data(), 0, static_cast<float>(pixelSize),
-                                           static_cast<int>(GlyphAtlas::kFirst), kGlyphCount, chars.data());
-        stbtt_PackEnd(&pc);
-        if (ok) break;
+        if (placeGlyphs(info, side, static_cast<float>(pixelSize), chars)) break;
     }
+    // The coverage is rasterised when the renderer first reads it (never in a headless run).
+    auto paint = [font = data_, side, pixelSize] {
+        std::vector<unsigned char> coverage(static_cast<std::size_t>(side) * side, 0);
+        std::vector<stbtt_packedchar> packed(kGlyphCount);
+        stbtt_pack_context pc;
+        if (stbtt_PackBegin(&pc, coverage.data(), side, side, 0, 1, nullptr)) {
+            stbtt_PackFontRange(&pc, font->data(), 0, static_cast<float>(pixelSize),
+                                static_cast<int>(GlyphAtlas::kFirst), kGlyphCount, packed.data());
+            stbtt_PackEnd(&pc);
+        }
+        return std::vector<std::uint8_t>(coverage.begin(), coverage.end());
+    };
     auto a = std::make_unique<GlyphAtlas>();
     a->pixelSize = pixelSize;
     int ascent = 0, descent = 0, gap = 0;
@@ -180,7 +240,7 @@ std::unique_ptr<GlyphAtlas> Font::bakeTrueType(int pixelSize) {
     a->ascent = std::round(ascent * scale);
     a->lineHeight = std::round((ascent - descent + gap) * scale);
     a->texture = std::make_shared<Texture>("font:" + name_ + ":" + std::to_string(pixelSize), side, side,
-                                           std::move(coverage), PixelFormat::Alpha8);
+                                           Texture::Painter(std::move(paint)), PixelFormat::Alpha8);
     a->glyphs.resize(kGlyphCount);
     for (int i = 0; i < kGlyphCount; ++i) {
         float x = 0, y = 0;

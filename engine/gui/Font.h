@@ -55,7 +55,7 @@ class Font {
 
     const GlyphAtlas& atlas(int pixelSize);
     // True when the block font stands in for the font file.
-    bool builtIn() const { return data_.empty(); }
+    bool builtIn() const { return !data_ || data_->empty(); }
     const std::string& sourceName() const { return source_; }
 
     // Loads `path` (an empty data set selects the block font). Used by get() and by tests.
@@ -67,7 +67,8 @@ class Font {
 
     std::string name_;
     std::string source_;
-    std::vector<unsigned char> data_;
+    // Shared with the atlases' textures, which rasterise their glyphs when first read.
+    std::shared_ptr<const std::vector<unsigned char>> data_;
     std::map<int, std::unique_ptr<GlyphAtlas>> atlases_;
     const GlyphAtlas* last_ = nullptr;  // the atlas asked for last
 };

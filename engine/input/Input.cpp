@@ -69,6 +69,7 @@ KeyState& keyState(const std::string& name) {
 
 const KeyState* findKey(const std::string& name) {
     auto& keys = st().keys;
+    if (keys.empty()) return nullptr;  // no key seen yet (touch and pad play, scripts): nothing to spell out
     auto it = keys.find(lower(Input::keyName(name)));
     return it == keys.end() ? nullptr : &it->second;
 }

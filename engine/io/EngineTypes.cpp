@@ -66,7 +66,8 @@ void registerEngineComponents() {
     r.add(UIButton::staticType());
     r.add(SpringPanel::staticType());
     // The GUI's own textures (crosshair, health bar, icons, ...) for everything that looks them up by
-    // name, and input-script presses of widgets and on-screen textures by name or path.
+    // name (at their sizes: each is painted when its pixels are first read), and input-script presses of
+    // widgets and on-screen textures by name or path.
     makeDefaultTextures();
     WidgetSystem::installPressResolver();
 }

@@ -236,11 +236,51 @@ inline bool ignoresEachOther(const Collider* a, const Collider* b) {
     return false;
 }
 
+// A step's touching pairs (keyed by the pair's addresses) and trigger overlaps (trigger, other).
+using ContactPairs = decltype(PhysicsWorld::Impl::contacts);
+using TriggerPairs = decltype(PhysicsWorld::Impl::triggers);
+
+// The key of a pair of colliders: the lower address first.
+inline std::pair<Collider*, Collider*> ordered(Collider* a, Collider* b) {
+    return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+}
+
 // The collider a hit on `obj` (child `index` of a compound) belongs to.
 Collider* colliderOf(const btCollisionObject* obj, int index);
 // Unlinks `c` from every collider it ignores (before its impl goes).
 void forgetIgnored(Collider* c);
 // Layer of the object a collider sits on.
 int colliderLayer(const Collider* c);
+// The layers that `layer` touches.
+std::uint32_t layersMeeting(int layer);
+// The gravity of every world.
+Vec3& worldGravity();
+
+// Calls fn on each collider making up a collision object (a body's children, or the collider itself).
+template <class Fn>
+void forEachCollider(const btCollisionObject* obj, Fn fn) {
+    if (!obj) return;
+    auto kind = static_cast<OwnerKind>(obj->getUserIndex());
+    if (kind == OwnerKind::Collider) {
+        fn(static_cast<Collider*>(obj->getUserPointer()));
+    } else if (kind == OwnerKind::Body) {
+        auto* body = static_cast<RigidBody*>(obj->getUserPointer());
+        if (body->impl())
+            for (Collider* c : body->impl()->children) fn(c);
+    }
+}
+
+inline RigidBody* bodyOf(Collider* c) {
+    return c && c->impl() ? c->impl()->body : nullptr;
+}
+
+// The body's mass (m, none while kinematic) and inertia into Bullet, with its kinematic flag and whether
+// it may sleep; remembered so that the next sync sees no change.
+void applyMass(RigidBody* b, float m, const btVector3& inertia);
+// Whether a collider's transform is watched (not while it is part of a body's shape).
+void watchCollider(Collider* c, bool on);
+// A collider out of its body's compound shape, and out of its own collision object.
+void dropFromBody(Collider* c);
+void dropOwnObject(PhysicsWorld::Impl& I, Collider* c);
 
 }  // namespace engine

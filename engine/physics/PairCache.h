@@ -9,6 +9,12 @@
 
 #include <vector>
 
+// This list and the broadphase code beside it (Broadphase.h) lean on how Bullet's broadphase works inside:
+// the order its hashed list walks pairs, its trees of moving and still boxes and their stage lists. They were
+// written against Bullet 3.24; on any other version, check them against its broadphase before moving the pin
+// (CMake asks for the same version).
+static_assert(BT_BULLET_VERSION == 324, "the broadphase code was written against Bullet 3.24");
+
 namespace engine {
 
 class PairCache final : public btHashedOverlappingPairCache {

@@ -6,6 +6,7 @@
 // back to their transforms and delivers collision and trigger events. Queries first bring Bullet up to
 // date with the transforms, so a transform moved by game code is seen in the same frame.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -51,6 +52,16 @@ class PhysicsWorld {
     void addCollider(Collider* c);
     void removeCollider(Collider* c);
     void colliderChanged(Collider* c);
+
+    // Every query of every world as it is asked, for tools that ask another world the same (the
+    // benchmarks' plain Bullet twin). Empty (the default) costs one test per query.
+    struct Query {
+        enum class Kind { Nearest, Any, All, Sphere } kind;
+        Vec3 from{0}, to{0};  // a ray's ends; a sphere's centre in `from`
+        float radius = 0;
+        int mask = 0;
+    };
+    static void setQueryObserver(std::function<void(const Query&)> observer);
 
     struct Impl;
     Impl& impl() { return *impl_; }

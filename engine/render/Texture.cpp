@@ -9,6 +9,16 @@ Texture::Texture(std::string name, int width, int height, std::vector<std::uint8
     rgba_.resize(static_cast<std::size_t>(width_) * height_ * bytesPerPixel());
 }
 
+Texture::Texture(std::string name, int width, int height, Painter paint, PixelFormat format)
+    : name_(std::move(name)), width_(width), height_(height), format_(format), paint_(std::move(paint)) {}
+
+void Texture::paintNow() const {
+    Painter paint = std::move(paint_);
+    paint_ = nullptr;
+    rgba_ = paint();
+    rgba_.resize(static_cast<std::size_t>(width_) * height_ * bytesPerPixel());
+}
+
 std::shared_ptr<Texture> Texture::solid(const std::string& name, const Vec4& c, int w, int h) {
     std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
     for (std::size_t i = 0; i < px.size(); i += 4) {

@@ -2,8 +2,10 @@
 // An image the GUI and the renderer draw: RGBA8, or one coverage byte per pixel (white with that alpha,
 // as text is drawn; a quarter of the memory here and in the GL driver). Pixels stay on the CPU side; the
 // GL renderer uploads them on first use (and again after `touch()`), so textures work the same in
-// headless runs.
+// headless runs. A texture may also be given its size and a painter: the pixels are painted the first
+// time they are read, so a run that never shows it (a headless one) never paints it.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -19,6 +21,8 @@ class Texture {
   public:
     Texture(std::string name, int width, int height, std::vector<std::uint8_t> pixels,
             PixelFormat format = PixelFormat::Rgba8);
+    using Painter = std::function<std::vector<std::uint8_t>()>;
+    Texture(std::string name, int width, int height, Painter paint, PixelFormat format = PixelFormat::Rgba8);
     static std::shared_ptr<Texture> solid(const std::string& name, const Vec4& colour, int w = 4, int h = 4);
 
     const std::string& name() const { return name_; }
@@ -26,8 +30,16 @@ class Texture {
     int height() const { return height_; }
     PixelFormat format() const { return format_; }
     int bytesPerPixel() const { return format_ == PixelFormat::Alpha8 ? 1 : 4; }
-    const std::vector<std::uint8_t>& pixels() const { return rgba_; }
-    std::vector<std::uint8_t>& pixels() { return rgba_; }
+    const std::vector<std::uint8_t>& pixels() const {
+        if (paint_) paintNow();
+        return rgba_;
+    }
+    std::vector<std::uint8_t>& pixels() {
+        if (paint_) paintNow();
+        return rgba_;
+    }
+    // Whether the pixels are there (always, unless the texture was given a painter that has not run).
+    bool painted() const { return !paint_; }
     // Marks the pixels changed so the renderer uploads them again.
     void touch() { ++version_; }
     std::uint64_t version() const { return version_; }
@@ -46,8 +58,10 @@ class Texture {
     std::string name_;
     int width_, height_;
     PixelFormat format_;
-    std::vector<std::uint8_t> rgba_;
+    mutable std::vector<std::uint8_t> rgba_;
+    mutable Painter paint_;
     std::uint64_t version_ = 1;
+    void paintNow() const;
 };
 
 // Textures by name ("crosshair", "healthbar_bg", ...), made in code at start-up.

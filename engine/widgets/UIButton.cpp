@@ -58,14 +58,14 @@ const std::string& UIButton::currentSprite() const {
 
 Vec2 UIButton::layoutSize() const {
     if (size.x != 0 || size.y != 0) return size;
-    if (sizeFromEpoch_ != SceneObject::structureEpoch()) {
+    if (sizeFromEpoch_ != SceneObject::widgetEpoch()) {
         sizeFrom_ = nullptr;
         for (UIWidget* w : object().getComponents<UIWidget>())
             if (w != this && !dynamic_cast<UIButton*>(w)) {
                 sizeFrom_ = w;
                 break;
             }
-        sizeFromEpoch_ = SceneObject::structureEpoch();
+        sizeFromEpoch_ = SceneObject::widgetEpoch();
     }
     return sizeFrom_ ? sizeFrom_->size : size;
 }

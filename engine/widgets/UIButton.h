@@ -46,7 +46,7 @@ class UIButton : public UIWidget {
     ButtonState state_ = ButtonState::Normal;
     int clicks_ = 0;
     // The widget on the same object that gives the button its size when it has none of its own (looked
-    // up again only after the scene's structure changed).
+    // up again only after the widget epoch moved).
     mutable UIWidget* sizeFrom_ = nullptr;
     mutable std::uint64_t sizeFromEpoch_ = ~std::uint64_t(0);
 };

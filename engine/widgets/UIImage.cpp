@@ -38,9 +38,9 @@ Rect UIImage::fillUv() const {
 }
 
 UIButton* UIImage::button() const {
-    if (buttonEpoch_ != SceneObject::structureEpoch()) {
+    if (buttonEpoch_ != SceneObject::widgetEpoch()) {
         button_ = object().getComponent<UIButton>();
-        buttonEpoch_ = SceneObject::structureEpoch();
+        buttonEpoch_ = SceneObject::widgetEpoch();
     }
     return button_;
 }

@@ -30,7 +30,7 @@ class UIImage : public UIWidget {
     void draw(Draw2D& d, const Rect& r, float uiScale) override;
 
   private:
-    // A button on the same object (looked up again only after the scene's structure changed).
+    // A button on the same object (looked up again only after the widget epoch moved).
     UIButton* button() const;
     mutable UIButton* button_ = nullptr;
     mutable std::uint64_t buttonEpoch_ = ~std::uint64_t(0);

@@ -27,17 +27,20 @@ class UIRoot : public Component {
     Vec2 toScreen(const Vec2& reference) const;
     Vec2 toReference(const Vec2& guiPoint) const;
 
+    UIRoot() { countAsWidget(); }
     void onGUI() override;
 
   private:
     friend class WidgetSystem;
     Ref<UIButton> pressed_;  // the button the pointer went down on, until it comes up
-    // Widgets and buttons of this root (not of roots nested in it) in scene order, good while the scene's
-    // structure is unchanged; and this frame's draw order.
+    // Widgets and buttons of this root (not of roots nested in it) in scene order, good until the widget
+    // epoch moves (see SceneObject::widgetEpoch); and the draw order, with the depths it was sorted by.
     std::uint64_t treeEpoch_ = ~std::uint64_t(0);
+    std::uint64_t orderEpoch_ = ~std::uint64_t(0);
     std::vector<UIWidget*> widgets_;
     std::vector<UIButton*> buttons_;
     std::vector<UIWidget*> order_;
+    std::vector<int> orderDepths_;
 };
 
 }  // namespace engine

@@ -17,9 +17,9 @@ ENGINE_DEFINE_COMPONENT(UIWidget, t) {
 }
 
 UIRoot* UIWidget::root() const {
-    if (rootEpoch_ != SceneObject::structureEpoch()) {
+    if (rootEpoch_ != SceneObject::widgetEpoch()) {
         root_ = object().getComponentInParent<UIRoot>();
-        rootEpoch_ = SceneObject::structureEpoch();
+        rootEpoch_ = SceneObject::widgetEpoch();
     }
     return root_;
 }
@@ -52,7 +52,7 @@ std::optional<Rect> UIWidget::screenRect() const {
 }
 
 float UIWidget::finalAlpha() const {
-    if (panelsEpoch_ != SceneObject::structureEpoch()) {
+    if (panelsEpoch_ != SceneObject::widgetEpoch()) {
         panels_.clear();
         const UIRoot* r = root();
         for (const SceneObject* o = &object(); o; o = o->parent()) {
@@ -60,7 +60,7 @@ float UIWidget::finalAlpha() const {
                 if (p != this) panels_.push_back(p);
             if (r && o == &r->object()) break;
         }
-        panelsEpoch_ = SceneObject::structureEpoch();
+        panelsEpoch_ = SceneObject::widgetEpoch();
     }
     float a = alpha;
     for (const UIPanel* p : panels_)

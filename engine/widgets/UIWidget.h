@@ -16,10 +16,13 @@ namespace engine {
 
 class UIRoot;
 class UIPanel;
+class UIButton;
 
 class UIWidget : public Component {
     ENGINE_COMPONENT(UIWidget)
   public:
+    UIWidget() { countAsWidget(); }
+
     Vec2 size{100, 100};  // reference pixels
     Vec2 pivot{0.5f, 0.5f};
     int depth = 0;
@@ -43,12 +46,16 @@ class UIWidget : public Component {
     bool wantsUpdate() const override { return false; }
 
   protected:
-    // The root found by the last lookup, good while the scene's structure is unchanged.
+    // The root found by the last lookup, good while the widget epoch stands (SceneObject::widgetEpoch).
     mutable UIRoot* root_ = nullptr;
     mutable std::uint64_t rootEpoch_ = ~std::uint64_t(0);
-    // The panels on this object and above it up to the root, found again when the structure changes.
+    // The panels on this object and above it up to the root, found again when the widget epoch moves.
     mutable std::vector<const UIPanel*> panels_;
     mutable std::uint64_t panelsEpoch_ = ~std::uint64_t(0);
+    // The button a press on this widget reaches (see WidgetSystem::buttonAt), kept like the root.
+    friend class WidgetSystem;
+    mutable UIButton* pressButton_ = nullptr;
+    mutable std::uint64_t pressEpoch_ = ~std::uint64_t(0);
     // The size the layout uses (buttons may take theirs from a neighbour).
     virtual Vec2 layoutSize() const { return size; }
 };

@@ -34,9 +34,9 @@ bool shown(const UIWidget& w) {
 
 }  // namespace
 
-// The root's widgets and buttons, gathered again only after the scene's structure changed.
+// The root's widgets and buttons, gathered again only after a change that may concern a widget tree.
 void WidgetSystem::refreshTree(UIRoot& root) {
-    if (root.treeEpoch_ == SceneObject::structureEpoch()) return;
+    if (root.treeEpoch_ == SceneObject::widgetEpoch()) return;
     root.widgets_.clear();
     root.buttons_.clear();
     for (UIWidget* w : root.object().getComponentsInChildren<UIWidget>(true)) {
@@ -44,16 +44,26 @@ void WidgetSystem::refreshTree(UIRoot& root) {
         root.widgets_.push_back(w);
         if (auto* b = dynamic_cast<UIButton*>(w)) root.buttons_.push_back(b);
     }
-    root.treeEpoch_ = SceneObject::structureEpoch();
+    root.treeEpoch_ = SceneObject::widgetEpoch();
 }
 
 const std::vector<UIWidget*>& WidgetSystem::orderOf(UIRoot& root) {
     refreshTree(root);
     auto& out = root.order_;
+    auto& depths = root.orderDepths_;
+    // Kept while the tree is unchanged and no shown widget's depth moved (depths are plain fields).
+    if (root.orderEpoch_ == root.treeEpoch_) {
+        bool same = true;
+        for (std::size_t i = 0; i < out.size() && same; ++i) same = out[i]->depth == depths[i];
+        if (same) return out;
+    }
     out.clear();
     for (UIWidget* w : root.widgets_)
         if (w->enabled() && w->object().activeInHierarchy()) out.push_back(w);
     std::stable_sort(out.begin(), out.end(), [](UIWidget* a, UIWidget* b) { return a->depth < b->depth; });
+    depths.clear();
+    for (UIWidget* w : out) depths.push_back(w->depth);
+    root.orderEpoch_ = root.treeEpoch_;
     return out;
 }
 
@@ -90,12 +100,19 @@ UIButton* WidgetSystem::buttonAt(const UIRoot& root, const Vec2& p) {
 UIButton* WidgetSystem::buttonIn(const UIRoot& root, const std::vector<UIWidget*>& order, const Vec2& p) {
     UIWidget* w = hitIn(root, order, p);
     if (!w) return nullptr;
-    for (SceneObject* o = &w->object(); o; o = o->parent()) {
+    if (w->pressEpoch_ == SceneObject::widgetEpoch()) return w->pressButton_;
+    UIButton* found = nullptr;
+    for (SceneObject* o = &w->object(); o && !found; o = o->parent()) {
         for (UIButton* b : o->getComponents<UIButton>())
-            if (b->enabled() && b->root() == &root) return b;
+            if (b->enabled() && b->root() == &root) {
+                found = b;
+                break;
+            }
         if (o == &root.object()) break;
     }
-    return nullptr;
+    w->pressButton_ = found;
+    w->pressEpoch_ = SceneObject::widgetEpoch();
+    return found;
 }
 
 void WidgetSystem::route(UIRoot& root, const PointerState& p) {
@@ -153,8 +170,8 @@ void WidgetSystem::installPressResolver() {
 void WidgetSystem::run(UIRoot& root) {
     // One draw order serves the routing and the drawing, unless a press changed what is shown.
     const auto& order = orderOf(root);
-    const std::uint64_t epoch = SceneObject::structureEpoch();
-    if (routeIn(root, order, pointer()) || epoch != SceneObject::structureEpoch())
+    const std::uint64_t epoch = SceneObject::widgetEpoch();
+    if (routeIn(root, order, pointer()) || epoch != SceneObject::widgetEpoch())
         drawIn(root, orderOf(root));
     else
         drawIn(root, order);

@@ -95,6 +95,32 @@ TEST_F(HeadlessAudio, SourcesKeepTheirStateWithoutSound) {
     EXPECT_EQ(log.lines[1].first, 2);
 }
 
+// Without a device nothing needs a clip's samples: a built-in clip plays and ends on its known length
+// and is never synthesised.
+TEST_F(HeadlessAudio, BuiltInClipsPlayWithoutBeingSynthesised) {
+    engine::ClipLibrary library;
+    library.addBuiltIns();
+    SceneObject& gun = object("Gun");
+    auto* source = gun.addComponent<AudioSource>();
+    source->clip = library.find("gun");
+    source->playOnAwake = false;
+    frames(1);
+    source->Play();
+    frames(6);  // 0.1 s of a 0.3 s shot
+    EXPECT_TRUE(source->isPlaying());
+    frames(18);
+    EXPECT_FALSE(source->isPlaying());
+    source->PlayOneShot(library.find("explosion"));
+    frames(2);
+    for (const std::string& name : library.names()) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(library.find(name)->made());
+    }
+    EXPECT_FLOAT_EQ(library.find("gun")->length(), 0.3f);
+    EXPECT_EQ(library.find("gun")->samples().size(), library.find("gun")->sampleCount());
+    EXPECT_TRUE(library.find("gun")->made());
+}
+
 TEST_F(HeadlessAudio, ASilentSourceRestsAndASourceThatPlaysAgainIsSteppedAgain) {
     SceneObject& button = object("Button");
     auto* click = button.addComponent<AudioSource>();

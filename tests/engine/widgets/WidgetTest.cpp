@@ -446,3 +446,65 @@ TEST(WidgetTest, KeptWidgetTreesFollowWidgetsAddedAndMovedBetweenFrames) {
     label.object().setParent(&fade);
     EXPECT_FLOAT_EQ(label.finalAlpha(), 0.5f);
 }
+
+// The root keeps its widget tree and draw order between frames: every kind of change to the widgets is
+// still seen at the next frame, and objects with no widgets coming and going leave the kept tree alone.
+TEST(WidgetTest, KeptDrawOrdersSeeEveryChangeToTheWidgets) {
+    struct Case {
+        const char* what;
+        std::function<void(UiWorld&)> change;
+        std::vector<std::string> order;  // afterwards, bottom first
+    };
+    auto named = [](UiWorld& w, const std::string& name) { return w.engine.scene().find(name); };
+    const std::vector<Case> cases = {
+        {"nothing", [](UiWorld&) {}, {"Back", "Front"}},
+        {"a widget added",
+         [](UiWorld& w) {
+             w.image("New", {0, 0}, {10, 10}).depth = 1;
+         },
+         {"Back", "Front", "New"}},
+        {"a widget removed",
+         [&](UiWorld& w) { w.engine.scene().destroy(named(w, "Back")->getComponent<engine::UIImage>()); },
+         {"Front"}},
+        {"an object removed", [&](UiWorld& w) { w.engine.scene().destroy(named(w, "Group")); }, {"Back"}},
+        {"a parent deactivated", [&](UiWorld& w) { named(w, "Group")->setActive(false); }, {"Back"}},
+        {"a widget disabled",
+         [&](UiWorld& w) { named(w, "Back")->getComponent<engine::UIImage>()->setEnabled(false); },
+         {"Front"}},
+        {"a depth changed",
+         [&](UiWorld& w) { named(w, "Back")->getComponent<engine::UIImage>()->depth = 5; },
+         {"Front", "Back"}},
+        {"reparented to another root",
+         [&](UiWorld& w) {
+             SceneObject& other = w.engine.scene().create("Other Root");
+             other.addComponent<engine::UIRoot>();
+             named(w, "Group")->setParent(&other);
+         },
+         {"Back"}},
+        {"a root added between",
+         [&](UiWorld& w) { named(w, "Group")->addComponent<engine::UIRoot>(); },
+         {"Back"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UiWorld w;
+        w.image("Back", {0, 0}, {100, 100});
+        SceneObject& group = w.engine.scene().create("Group", w.rootObject);
+        w.image("Front", {0, 0}, {50, 50}, &group).depth = 1;
+        w.frame();
+        // Objects without widgets coming and going (shots, effects) keep the kept order as it is.
+        const std::uint64_t epoch = SceneObject::widgetEpoch();
+        SceneObject& shot = w.engine.scene().create("Shot");
+        w.engine.scene().create("Trail", &shot);
+        w.engine.scene().destroy(&shot);
+        w.frame();
+        EXPECT_EQ(SceneObject::widgetEpoch(), epoch);
+
+        c.change(w);
+        w.frame();
+        std::vector<std::string> order;
+        for (engine::UIWidget* x : engine::WidgetSystem::drawOrder(*w.root))
+            order.push_back(x->object().name());
+        EXPECT_EQ(order, c.order);
+    }
+}

@@ -592,6 +592,7 @@ TEST(AppTest, AMissionFlownInAWindowPlaysBackHeadlessTheSame) {
               "{\"frame\": 5, \"press\": \"UI Root/MainMenu/Play\"}\n"
               "{\"frame\": 10, \"press\": \"UI Root/SelectLevel/Sea\"}\n"
               "{\"frame\": 20, \"press\": \"UI Root/Mission1Briefing/Easy\"}\n"
+              "{\"frame\": 30, \"press\": \"UI Root/Guide Shade\"}\n"  // the first-flight guide
               "{\"frame\": 40, \"press\": \"UI Root/Camera/Opening/Start\"}\n"
               "{\"frame\": 41, \"zones\": [0, 2], \"axes\": {\"Horizontal\": 0.3}}\n"
               "{\"frame\": 150, \"axes\": {\"Horizontal\": -0.71}}\n");

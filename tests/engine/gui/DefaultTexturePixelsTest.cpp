@@ -49,6 +49,7 @@ const std::map<std::string, Expected> kExpected = {
     {"icon_music_off", {128, 128, 0xf0f65ec3e681b978ull}},
     {"icon_forward", {128, 128, 0xb85cf554b6e0b23bull}},
     {"icon_backward", {128, 128, 0x24acbd34f2cab19bull}},
+    {"icon_star", {128, 128, 0x61973a158fc069c3ull}},
 };
 
 TEST(DefaultTexturePixels, SameSizeAndBytesAsFirstDrawn) {

@@ -36,7 +36,7 @@ sanitize: deps
 
 # The libFuzzer targets in fuzz/ (clang, build/fuzz), each run for FUZZ_SECONDS seconds (default 60);
 # fails on a finding, which is kept in fuzz/findings/. `make fuzz FUZZ_SECONDS=600` for a long run.
-FUZZ_TARGETS := fuzz_input_script fuzz_scene fuzz_settings
+FUZZ_TARGETS := fuzz_gltf fuzz_input_script fuzz_scene fuzz_settings
 fuzz: deps
 	@cmake --preset fuzz >/dev/null
 	@cmake --build build/fuzz -j$(JOBS) --target $(FUZZ_TARGETS)

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/render/GltfModel.h"
 
 namespace engine {
 
@@ -201,9 +202,23 @@ std::shared_ptr<ModelNode> ModelLibrary::parse(const std::string& text, const st
     return node;
 }
 
+namespace {
+
+// Model files by preference: a glTF model first, then the primitive model format.
+constexpr const char* kModelExtensions[] = {".glb", ".gltf", ".json"};
+
+}  // namespace
+
+std::string ModelLibrary::fileOf(const std::string& name) const {
+    std::error_code ec;
+    for (const char* ext : kModelExtensions)
+        if (std::filesystem::is_regular_file(dir_ + "/" + name + ext, ec)) return name + ext;
+    return "";
+}
+
 bool ModelLibrary::exists(const std::string& name) const {
     const std::string base = name.substr(0, name.find('#'));
-    return cache_.count(base) > 0 || std::filesystem::exists(dir_ + "/" + base + ".json");
+    return cache_.count(base) > 0 || !fileOf(base).empty();
 }
 
 std::shared_ptr<const ModelNode> ModelLibrary::find(const std::string& fullName) {
@@ -214,10 +229,10 @@ std::shared_ptr<const ModelNode> ModelLibrary::find(const std::string& fullName)
     if (it != cache_.end()) {
         model = it->second;
     } else {
-        const std::string path = dir_ + "/" + name + ".json";
-        std::ifstream in(path);
-        if (!in) {
-            Log::error("no model named \"" + name + "\" (" + name + ".json)");
+        const std::string file = name.find('/') == std::string::npos ? fileOf(name) : "";
+        std::ifstream in(dir_ + "/" + file, std::ios::binary);
+        if (file.empty() || !in) {
+            Log::error("no model named \"" + name + "\" (" + name + ".glb or " + name + ".json)");
             cache_[name] = nullptr;
             return nullptr;
         }
@@ -225,7 +240,13 @@ std::shared_ptr<const ModelNode> ModelLibrary::find(const std::string& fullName)
         ss << in.rdbuf();
         // Guard against a wreck of itself.
         cache_[name] = nullptr;
-        model = parse(ss.str(), name + ".json", this);
+        if (file.ends_with(".json")) {
+            model = parse(ss.str(), file, this);
+        } else {
+            std::string error;
+            model = loadGltfModel(ss.str(), file, error);
+            if (!model) Log::error(error);
+        }
         if (model) model->name = name;
         cache_[name] = model;
     }
@@ -244,8 +265,10 @@ std::vector<std::string> ModelLibrary::names() const {
     std::vector<std::string> out;
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(dir_, ec))
-        if (e.path().extension() == ".json") out.push_back(e.path().stem().string());
+        for (const char* ext : kModelExtensions)
+            if (e.path().extension() == ext) out.push_back(e.path().stem().string());
     std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
 }
 

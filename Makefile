@@ -4,7 +4,7 @@ BUILD := build/dev
 # Warnings are errors under CI (CI=true); `make test WERROR=ON` does the same locally.
 WERROR ?= $(if $(filter true,$(CI)),ON,OFF)
 
-.PHONY: all deps configure build run test bench bot sanitize fuzz package clean format check-format
+.PHONY: all deps configure build run test bench bot sanitize fuzz package clean format check-format art
 
 all: build
 
@@ -41,6 +41,11 @@ fuzz: deps
 	@cmake --preset fuzz >/dev/null
 	@cmake --build build/fuzz -j$(JOBS) --target $(FUZZ_TARGETS)
 	@fuzz/run
+
+# The models in content/models made again from their Blender scripts in tools/art/ (installs blender
+# when it is missing); fails when a model's vertex or triangle count changes.
+art:
+	@tools/art/make-all
 
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done

@@ -156,6 +156,40 @@ class Model:
                 k = (0.7 + 0.3 * max(0.0, min(1.0, z / h))) * (1.0 - 0.3 * down)
                 attr.data[li].color = (base[0] * k, base[1] * k, base[2] * k, 1.0)
 
+    def boulder(self, pos, size, colour, rot=(0, 0, 0), parent=None, seed=0, strength=0.35):
+        """A weathered stone: an icosphere of `size`, pushed in and out by Blender's cloud noise
+        (a Displace modifier) and shaded with facets kept."""
+        bm = bmesh.new()
+        bmesh.ops.create_icosphere(bm, subdivisions=2, radius=0.5)
+        game = trs(pos, size, rot)
+        bmesh.ops.transform(bm, matrix=TO_BLENDER @ game, verts=bm.verts[:])
+        bm.normal_update()
+        self.count += 1
+        me = bpy.data.meshes.new("%s_%d" % (self.name, self.count))
+        bm.to_mesh(me)
+        bm.free()
+        ob = bpy.data.objects.new("%s_rock_%d" % (self.name, self.count), me)
+        self.scene.collection.objects.link(ob)
+        ob.parent = parent
+        self._colour(me, colour, parent)
+        tex = bpy.data.textures.new("%s_noise_%d" % (self.name, self.count), 'CLOUDS')
+        tex.noise_scale = 0.6
+        tex.noise_depth = 2
+        d = ob.modifiers.new("displace", 'DISPLACE')
+        d.texture = tex
+        d.texture_coords = 'GLOBAL'
+        d.strength = strength * min(size)
+        d.mid_level = 0.5
+        ob.location = (0, 0, 0)
+        # Offsets the noise per stone.
+        tex.noise_basis = 'BLENDER_ORIGINAL'
+        tex.intensity = 1.0 + 0.05 * seed
+        me.use_auto_smooth = True
+        me.auto_smooth_angle = math.radians(38)
+        for p in me.polygons:
+            p.use_smooth = True
+        return ob
+
     def prism(self, outline, y0, y1, colour, parent=None, mirror=False, bevel=0.04):
         """A flat plate: the polygon `outline` [(x, z), ...] (anticlockwise seen from above) from height
         y0 to y1, for wings, fins and blades."""

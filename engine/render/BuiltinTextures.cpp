@@ -55,13 +55,36 @@ std::shared_ptr<Texture> cityGround() {
 std::shared_ptr<Texture> make(const std::string& name) {
     const int n = 64;
     std::vector<std::uint8_t> px(n * n * 4);
+    if (name == "city_ground") return cityGround();
     auto put = [&](int x, int y, Vec3 c) {
         const std::size_t i = (static_cast<std::size_t>(y) * n + x) * 4;
         for (int k = 0; k < 3; ++k) px[i + k] = static_cast<std::uint8_t>(math::clamp01(c[k]) * 255.0f);
         px[i + 3] = 255;
     };
     if (name == "white") return Texture::solid("white", Vec4(1));
-    if (name == "city_ground") return cityGround();
+    if (name == "rotor_disc") {
+        // The blur of the turning blades over the disc they sweep: a faint, even grey.
+        return Texture::solid(name, Vec4(0.1f, 0.1f, 0.1f, 0.32f));
+    }
+    if (name == "scorch") {
+        // A burnt blotch for the ground: sooty in the middle, ragged and fading out towards the edge.
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const float dx = (float(x) + 0.5f) / float(n) * 2 - 1,
+                            dy = (float(y) + 0.5f) / float(n) * 2 - 1;
+                const float ragged = 0.78f + 0.22f * (float(hash2(x / 6, y / 6, 13) & 255) / 255.0f);
+                const float r = std::sqrt(dx * dx + dy * dy) / ragged;
+                const float grain = float(hash2(x, y, 17) & 255) / 255.0f;
+                const float a = math::clamp01((1 - r) * 2.2f) * (0.75f + 0.25f * grain);
+                const float v = 0.05f + 0.08f * grain + 0.1f * math::clamp01(r);
+                const std::size_t i = (static_cast<std::size_t>(y) * n + x) * 4;
+                px[i] = static_cast<std::uint8_t>(v * 1.1f * 255);
+                px[i + 1] = static_cast<std::uint8_t>(v * 255);
+                px[i + 2] = static_cast<std::uint8_t>(v * 0.9f * 255);
+                px[i + 3] = static_cast<std::uint8_t>(a * 255);
+            }
+        return std::make_shared<Texture>(name, n, n, std::move(px));
+    }
     if (name == "burnt") {
         for (int y = 0; y < n; ++y)
             for (int x = 0; x < n; ++x) {

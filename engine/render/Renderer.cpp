@@ -89,23 +89,21 @@ uniform vec2 uFog;
 uniform vec3 uCamPos;
 uniform float uWave;
 out vec4 oColour;
-// Sunlight reaching the point: nine compared depths of the shadow map, faded out at the map's edge.
+// Sunlight reaching the point: compared depths of the shadow map, faded out at the map's edge.
 float sunlight() {
     if (uShadowOn < 0.5) return 1.0;
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     vec2 edge = abs(p.xy - 0.5) * 2.0;
     float fade = clamp((max(edge.x, edge.y) - 0.8) * 5.0, 0.0, 1.0);
     if (fade >= 1.0 || p.z >= 1.0) return 1.0;
-    float texel = 1.0 / float(textureSize(uShadow, 0).x);
-    float lit = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x) lit += texture(uShadow, vec3(p.xy + vec2(x, y) * texel * 1.5, p.z));
-    return mix(lit / 9.0, 1.0, fade);
+    // One filtered look-up: the compared depths of the 2 x 2 texels around the point, blended.
+    return mix(texture(uShadow, p), 1.0, fade);
 }
 void main() {
     vec3 n = normalize(vNormal);
     vec4 base = vColour * texture(uTex, vUV);
-    float diffuse = max(dot(n, -uSunDir), 0.0) * sunlight();
+    float diffuse = max(dot(n, -uSunDir), 0.0);
+    if (diffuse > 0.0) diffuse *= sunlight();
     vec3 lit = base.rgb * (uAmbient + uSunColour * diffuse);
     vec3 toCam = uCamPos - vWorld;
     float dist = length(toCam);
@@ -746,7 +744,8 @@ void Renderer::render(Scene& scene, const Camera* camera) {
             glDrawElementsInstanced(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr, 1);
         }
         for (const DrawGroup& g : groups) {
-            if (g.transparent || g.wave > 0) continue;
+            // The ground itself (a mesh larger than the shadowed square) casts nothing.
+            if (g.transparent || g.wave > 0 || g.mesh->boundsRadius > ShadowMap::kRadius * 4) continue;
             glBindVertexArray(gl::meshVao(*g.mesh));
             bindInstances(g.first);
             glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(g.mesh->indices.size()),

@@ -1,16 +1,16 @@
 #pragma once
 // The sun's shadow: one depth map over a square of the ground around a point that follows the view (the
 // ground ahead of the camera). The square moves in whole texels of the map, so shadows stay
-// still while it follows; the mesh shader samples the map with a 3 x 3 filter of compared depths for
-// soft edges and fades the shadow out towards the square's border.
+// still while it follows; the mesh shader samples the map with filtered compared depths (the 2 x 2
+// texels around each point blended) for soft edges and fades the shadow out towards the square's border.
 #include "engine/math/Math.h"
 
 namespace engine {
 
 class ShadowMap {
   public:
-    static constexpr int kSize = 2048;        // texels on a side
-    static constexpr float kRadius = 150.0f;  // half the side of the shadowed square, in metres
+    static constexpr int kSize = 1024;        // texels on a side
+    static constexpr float kRadius = 120.0f;  // half the side of the shadowed square, in metres
 
     ~ShadowMap();
     // Makes the depth map, its frame buffer and the depth shader (a GL context is current); false when

@@ -110,33 +110,53 @@ class Model:
         if (game.to_3x3().determinant() < 0):
             bmesh.ops.reverse_faces(bm, faces=bm.faces[:])
         bm.normal_update()
+        ob, me = self._object(bm, shape, colour, parent)
+        small = min(abs(s) for s in scale)
+        width = bevel if bevel is not None else min(0.08, small * 0.18)
+        if width > 0:
+            self._bevel(ob, width, 2, angle=40)
+        if mirror:
+            self._mirror(ob)
+        self._smooth(me, smooth if smooth is not None else (60 if shape in ("cylinder", "cone", "sphere") else 32))
+        return ob
+
+    def _object(self, bm, kind, colour, parent):
+        """A mesh object made from `bm` (freed), vertex-coloured, in the frame of `parent`."""
         self.count += 1
         me = bpy.data.meshes.new("%s_%d" % (self.name, self.count))
         bm.to_mesh(me)
         bm.free()
-        ob = bpy.data.objects.new("%s_%s_%d" % (self.name, shape, self.count), me)
+        ob = bpy.data.objects.new("%s_%s_%d" % (self.name, kind, self.count), me)
         self.scene.collection.objects.link(ob)
         ob.parent = parent
         self._colour(me, colour, parent)
-        small = min(abs(s) for s in scale)
-        width = bevel if bevel is not None else min(0.08, small * 0.18)
-        if width > 0:
-            b = ob.modifiers.new("bevel", 'BEVEL')
-            b.width = width
-            b.segments = 2
-            b.limit_method = 'ANGLE'
-            b.angle_limit = math.radians(40)
-            b.harden_normals = False
-        if mirror:
-            m = ob.modifiers.new("mirror", 'MIRROR')
-            m.use_axis[0] = True
-            m.use_bisect_axis[0] = False
-            m.use_clip = False
+        return ob, me
+
+    @staticmethod
+    def _bevel(ob, width, segments, angle=None):
+        b = ob.modifiers.new("bevel", 'BEVEL')
+        b.width = width
+        b.segments = segments
+        b.limit_method = 'ANGLE'
+        if angle is not None:
+            b.angle_limit = math.radians(angle)
+        b.harden_normals = False
+
+    @staticmethod
+    def _mirror(ob):
+        """The same part mirrored across the model's x = 0 (the object sits at its parent's origin)."""
+        m = ob.modifiers.new("mirror", 'MIRROR')
+        m.use_axis[0] = True
+        m.use_bisect_axis[0] = False
+        m.use_clip = False
+
+    @staticmethod
+    def _smooth(me, degrees):
+        """Smooth shading that keeps the edges sharper than `degrees`."""
         me.use_auto_smooth = True
-        me.auto_smooth_angle = math.radians(smooth if smooth is not None else (60 if shape in ("cylinder", "cone", "sphere") else 32))
+        me.auto_smooth_angle = math.radians(degrees)
         for p in me.polygons:
             p.use_smooth = True
-        return ob
 
     def _colour(self, me, colour, parent):
         """Vertex colours: the part's colour, darker low down and on faces turned to the ground."""
@@ -164,14 +184,7 @@ class Model:
         game = trs(pos, size, rot)
         bmesh.ops.transform(bm, matrix=TO_BLENDER @ game, verts=bm.verts[:])
         bm.normal_update()
-        self.count += 1
-        me = bpy.data.meshes.new("%s_%d" % (self.name, self.count))
-        bm.to_mesh(me)
-        bm.free()
-        ob = bpy.data.objects.new("%s_rock_%d" % (self.name, self.count), me)
-        self.scene.collection.objects.link(ob)
-        ob.parent = parent
-        self._colour(me, colour, parent)
+        ob, me = self._object(bm, "rock", colour, parent)
         tex = bpy.data.textures.new("%s_noise_%d" % (self.name, self.count), 'CLOUDS')
         tex.noise_scale = 0.6
         tex.noise_depth = 2
@@ -184,10 +197,7 @@ class Model:
         # Offsets the noise per stone.
         tex.noise_basis = 'BLENDER_ORIGINAL'
         tex.intensity = 1.0 + 0.05 * seed
-        me.use_auto_smooth = True
-        me.auto_smooth_angle = math.radians(38)
-        for p in me.polygons:
-            p.use_smooth = True
+        self._smooth(me, 38)
         return ob
 
     def prism(self, outline, y0, y1, colour, parent=None, mirror=False, bevel=0.04):
@@ -203,26 +213,12 @@ class Model:
             j = (i + 1) % n
             bm.faces.new((bottom[i], bottom[j], top[j], top[i]))
         bmesh.ops.recalc_face_normals(bm, faces=bm.faces[:])
-        self.count += 1
-        me = bpy.data.meshes.new("%s_%d" % (self.name, self.count))
-        bm.to_mesh(me)
-        bm.free()
-        ob = bpy.data.objects.new("%s_plate_%d" % (self.name, self.count), me)
-        self.scene.collection.objects.link(ob)
-        ob.parent = parent
-        self._colour(me, colour, parent)
+        ob, me = self._object(bm, "plate", colour, parent)
         if bevel > 0:
-            b = ob.modifiers.new("bevel", 'BEVEL')
-            b.width = bevel
-            b.segments = 1
-            b.limit_method = 'ANGLE'
+            self._bevel(ob, bevel, 1)
         if mirror:
-            m = ob.modifiers.new("mirror", 'MIRROR')
-            m.use_axis[0] = True
-        me.use_auto_smooth = True
-        me.auto_smooth_angle = math.radians(30)
-        for p in me.polygons:
-            p.use_smooth = True
+            self._mirror(ob)
+        self._smooth(me, 30)
         return ob
 
     def export(self):

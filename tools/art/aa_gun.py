@@ -21,7 +21,7 @@ m.add("box", (0, 0.65, 0), (2.4, 0.3, 2.4), OLIVE_DARK, bevel=0.06)
 for i in range(10):
     a = math.radians(-150 + i * 33.3)
     m.add("sphere", (2.0 * math.sin(a), 0.7, 2.0 * math.cos(a)), (1.1, 0.45, 0.6), SANDBAG,
-          rot=(0, math.degrees(a) + 90, 0), segments=10)
+          rot=(0, math.degrees(a) + 90, 0), segments=8)
 m.add("box", (-1.3, 0.75, -1.3), (0.5, 0.3, 0.7), AMMO, bevel=0.04)
 m.add("box", (-1.3, 1.05, -1.3), (0.5, 0.3, 0.7), AMMO, bevel=0.04)
 

@@ -112,7 +112,8 @@ class Model:
         bm.normal_update()
         ob, me = self._object(bm, shape, colour, parent)
         small = min(abs(s) for s in scale)
-        width = bevel if bevel is not None else min(0.08, small * 0.18)
+        # Spheres have no edges to catch the light; every other shape gets a small bevel by default.
+        width = bevel if bevel is not None else (0 if shape == "sphere" else min(0.08, small * 0.18))
         if width > 0:
             self._bevel(ob, width, 2, angle=40)
         if mirror:

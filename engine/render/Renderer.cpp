@@ -96,8 +96,12 @@ float sunlight() {
     vec2 edge = abs(p.xy - 0.5) * 2.0;
     float fade = clamp((max(edge.x, edge.y) - 0.8) * 5.0, 0.0, 1.0);
     if (fade >= 1.0 || p.z >= 1.0) return 1.0;
-    // One filtered look-up: the compared depths of the 2 x 2 texels around the point, blended.
-    return mix(texture(uShadow, p), 1.0, fade);
+    // Four filtered look-ups half a texel either way (each blends the compared depths of the 2 x 2
+    // texels around it): a soft edge three texels wide.
+    vec2 t = vec2(0.5 / float(textureSize(uShadow, 0).x));
+    float lit = texture(uShadow, vec3(p.xy + vec2(-t.x, -t.y), p.z)) + texture(uShadow, vec3(p.xy + vec2(t.x, -t.y), p.z)) +
+                texture(uShadow, vec3(p.xy + vec2(-t.x, t.y), p.z)) + texture(uShadow, vec3(p.xy + vec2(t.x, t.y), p.z));
+    return mix(lit * 0.25, 1.0, fade);
 }
 void main() {
     vec3 n = normalize(vNormal);
@@ -747,9 +751,26 @@ void Renderer::render(Scene& scene, const Camera* camera) {
             // The ground itself (a mesh larger than the shadowed square) casts nothing.
             if (g.transparent || g.wave > 0 || g.mesh->boundsRadius > ShadowMap::kRadius * 4) continue;
             glBindVertexArray(gl::meshVao(*g.mesh));
-            bindInstances(g.first);
-            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(g.mesh->indices.size()),
-                                    GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(g.count));
+            // Only the instances that can cast into the square, in runs of neighbours.
+            const auto casts = [&](std::size_t i) {
+                const Instance& in = d.instances[i];
+                Mat4 xf;
+                std::copy(in.m, in.m + 16, &xf[0][0]);
+                return d.shadow.covers(Vec3(xf * Vec4(g.mesh->boundsCentre, 1)),
+                                       g.mesh->boundsRadius * maxScale(xf));
+            };
+            for (std::size_t i = g.first, end = g.first + g.count; i < end;) {
+                if (!casts(i)) {
+                    ++i;
+                    continue;
+                }
+                std::size_t j = i + 1;
+                while (j < end && casts(j)) ++j;
+                bindInstances(i);
+                glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(g.mesh->indices.size()),
+                                        GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(j - i));
+                i = j;
+            }
         }
         d.shadow.end();
         glUseProgram(mp.id);

@@ -1,8 +1,8 @@
 #pragma once
 // The sun's shadow: one depth map over a square of the ground around a point that follows the view (the
 // ground ahead of the camera). The square moves in whole texels of the map, so shadows stay
-// still while it follows; the mesh shader samples the map with filtered compared depths (the 2 x 2
-// texels around each point blended) for soft edges and fades the shadow out towards the square's border.
+// still while it follows; the mesh shader samples the map with four filtered compared depths (each
+// blending the 2 x 2 texels around it) for soft edges and fades the shadow out towards the square's border.
 #include "engine/math/Math.h"
 
 namespace engine {

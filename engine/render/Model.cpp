@@ -1,6 +1,7 @@
 #include "engine/render/Model.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <glm/gtc/matrix_transform.hpp>
@@ -151,7 +152,10 @@ float patchNoise(const Vec3& p, std::uint32_t seed) {
     const Vec3 f = q - c;
     const Vec3 w = f * f * (3.0f - 2.0f * f);
     auto at = [&](int dx, int dy, int dz) {
-        const auto k = [](float v) { return std::uint32_t(std::int32_t(v)); };
+        // Cells far out (a model may hold any finite coordinates) wrap round rather than overflow.
+        const auto k = [](float v) {
+            return std::uint32_t(std::int32_t(std::isfinite(v) ? std::fmod(v, 1048576.0f) : 0.0f));
+        };
         return jitter(seed ^ (k(c.x + float(dx)) * 73856093u) ^ (k(c.y + float(dy)) * 19349663u) ^
                       (k(c.z + float(dz)) * 83492791u));
     };

@@ -333,6 +333,7 @@ class Reader {
                 const std::vector<double>& f =
                     m_.materials[std::size_t(prim.material)].pbrMetallicRoughness.baseColorFactor;
                 if (f.size() == 4) factor = Vec4(float(f[0]), float(f[1]), float(f[2]), float(f[3]));
+                if (!std::isfinite(factor.r + factor.g + factor.b + factor.a)) factor = Vec4(1);
             }
 
             Mesh part;

@@ -741,8 +741,10 @@ void Renderer::render(Scene& scene, const Camera* camera) {
         const float toGround = forward.y < -0.05f ? camPos.y / -forward.y : 160.0f;
         const Vec3 focus = camPos + forward * std::clamp(toGround * 0.75f, 30.0f, 160.0f);
         d.shadow.begin(focus, env.sunDirection);
+        // What may cast into the square: inside the light's box (which reaches back towards the sun).
+        const Frustum light(d.shadow.lightViewProj());
         for (StaticBatch& b : d.statics) {
-            if (b.transparent || !d.shadow.covers(b.mesh->boundsCentre, b.mesh->boundsRadius)) continue;
+            if (b.transparent || !light.visible(b.mesh->boundsCentre, b.mesh->boundsRadius)) continue;
             glBindVertexArray(gl::meshVao(*b.mesh));
             bindInstances(identityAt);
             glDrawElementsInstanced(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr, 1);
@@ -756,8 +758,8 @@ void Renderer::render(Scene& scene, const Camera* camera) {
                 const Instance& in = d.instances[i];
                 Mat4 xf;
                 std::copy(in.m, in.m + 16, &xf[0][0]);
-                return d.shadow.covers(Vec3(xf * Vec4(g.mesh->boundsCentre, 1)),
-                                       g.mesh->boundsRadius * maxScale(xf));
+                return light.visible(Vec3(xf * Vec4(g.mesh->boundsCentre, 1)),
+                                     g.mesh->boundsRadius * maxScale(xf));
             };
             for (std::size_t i = g.first, end = g.first + g.count; i < end;) {
                 if (!casts(i)) {

@@ -95,14 +95,6 @@ void ShadowMap::begin(const Vec3& focus, const Vec3& sunDirection) {
     const Mat4 proj = glm::ortho(f.x - kRadius, f.x + kRadius, f.y - kRadius, f.y + kRadius,
                                  ahead - kDepthRange, ahead + kDepthRange * 0.25f);
     lightViewProj_ = proj * turn;
-    const Mat4 t = glm::transpose(lightViewProj_);
-    planes_[0] = t[3] + t[0];
-    planes_[1] = t[3] - t[0];
-    planes_[2] = t[3] + t[1];
-    planes_[3] = t[3] - t[1];
-    planes_[4] = t[3] + t[2];
-    planes_[5] = t[3] - t[2];
-    for (Vec4& p : planes_) p /= glm::length(Vec3(p));
 
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFbo_);
     glGetIntegerv(GL_VIEWPORT, previousViewport_);
@@ -125,12 +117,6 @@ void ShadowMap::end() {
     glEnable(GL_CULL_FACE);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFbo_));
     glViewport(previousViewport_[0], previousViewport_[1], previousViewport_[2], previousViewport_[3]);
-}
-
-bool ShadowMap::covers(const Vec3& c, float r) const {
-    for (const Vec4& p : planes_)
-        if (glm::dot(Vec3(p), c) + p.w < -r) return false;
-    return true;
 }
 
 }  // namespace engine

@@ -26,10 +26,7 @@ class ShadowMap {
     void end();
     // World to the map's clip space, of the last begin().
     const Mat4& lightViewProj() const { return lightViewProj_; }
-    // The depth shader's location of the light's view-projection (set by begin()).
     unsigned depthTexture() const { return depth_; }
-    // Whether a sphere may cast a shadow into the square (the light's frustum, stretched towards the sun).
-    bool covers(const Vec3& centre, float radius) const;
 
   private:
     bool ready_ = false;
@@ -37,7 +34,6 @@ class ShadowMap {
     int lightVpLoc_ = -1;
     int previousFbo_ = 0, previousViewport_[4] = {0, 0, 0, 0};
     Mat4 lightViewProj_{1};
-    Vec4 planes_[6];
 };
 
 }  // namespace engine

@@ -96,6 +96,8 @@ float sunlight() {
     vec2 edge = abs(p.xy - 0.5) * 2.0;
     float fade = clamp((max(edge.x, edge.y) - 0.8) * 5.0, 0.0, 1.0);
     if (fade >= 1.0 || p.z >= 1.0) return 1.0;
+    // The sea, which fills most of the sea maps' screens and moves, takes one filtered look-up.
+    if (uWave > 0.0) return mix(texture(uShadow, p), 1.0, fade);
     // Four filtered look-ups half a texel either way (each blends the compared depths of the 2 x 2
     // texels around it): a soft edge three texels wide.
     vec2 t = vec2(0.5 / float(textureSize(uShadow, 0).x));

@@ -5,7 +5,7 @@ BUILD := build/dev
 WERROR ?= $(if $(filter true,$(CI)),ON,OFF)
 
 .PHONY: all deps configure build run test bench bot sanitize fuzz package clean format check-format \
-	web web-serve web-test
+	web web-serve web-test art
 
 all: build
 
@@ -37,11 +37,16 @@ sanitize: deps
 
 # The libFuzzer targets in fuzz/ (clang, build/fuzz), each run for FUZZ_SECONDS seconds (default 60);
 # fails on a finding, which is kept in fuzz/findings/. `make fuzz FUZZ_SECONDS=600` for a long run.
-FUZZ_TARGETS := fuzz_input_script fuzz_scene fuzz_settings fuzz_settings_sql
+FUZZ_TARGETS := fuzz_gltf fuzz_input_script fuzz_scene fuzz_settings fuzz_settings_sql
 fuzz: deps
 	@cmake --preset fuzz >/dev/null
 	@cmake --build build/fuzz -j$(JOBS) --target $(FUZZ_TARGETS)
 	@fuzz/run
+
+# The models in content/models made again from their Blender scripts in tools/art/ (installs blender
+# when it is missing); fails when a model's vertex or triangle count changes.
+art:
+	@tools/art/make-all
 
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done

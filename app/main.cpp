@@ -32,6 +32,7 @@
 #include "engine/platform/DataPaths.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/render/ImageFiles.h"
 #include "engine/render/Model.h"
 #include "game/GameTypes.h"
 #include "game/bot/PilotBot.h"
@@ -187,9 +188,11 @@ int run(int argc, char** argv) {
                                                                   : std::string();
         engine::SceneLoader loader(engine::Content::locate(o.contentDir), engine::Content::kMaxFileSize,
                                    userContent);
-        // Models come from the same content folder when it has its own.
+        // Models and pictures come from the same content folder when it has its own.
         if (std::filesystem::is_directory(loader.content().root() / "models"))
             engine::ModelLibrary::instance().setDirectory((loader.content().root() / "models").string());
+        if (std::filesystem::is_directory(loader.content().root() / "images"))
+            engine::setImageDirectory((loader.content().root() / "images").string());
         engine::Engine engine;
         engine::installSceneLoader(engine, loader);
         // Every mission is recorded, except while a replay is being watched.

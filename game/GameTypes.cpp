@@ -14,6 +14,7 @@
 #include "game/damage/Explosion.h"
 #include "game/damage/ExplosionObject.h"
 #include "game/damage/FlightOnDead.h"
+#include "game/damage/ScorchMark.h"
 #include "game/damage/enemyHealthBar.h"
 #include "game/damage/flameDestroy.h"
 #include "game/damage/groundtrigger.h"
@@ -121,6 +122,7 @@ void registerGameComponents() {
     r.add(FlightOnDead::staticType());
     r.add(enemyHealthBar::staticType());
     r.add(flameDestroy::staticType());
+    r.add(ScorchMark::staticType());
     r.add(groundtrigger::staticType());
     r.add(waterparticletime::staticType());
     r.add(wwenemydead::staticType());

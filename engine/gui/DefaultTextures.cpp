@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/render/ImageFiles.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -321,7 +322,7 @@ std::shared_ptr<Texture> guiTexture(const std::string& name) {
     auto& lib = TextureLibrary::instance();
     if (auto t = lib.find(name)) return t;
     const auto& names = defaultTextureNames();
-    if (std::find(names.begin(), names.end(), name) == names.end()) return nullptr;
+    if (std::find(names.begin(), names.end(), name) == names.end()) return imageTexture(name);
     auto t = make(name);
     if (t) lib.add(t);
     return t;

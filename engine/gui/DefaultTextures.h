@@ -15,8 +15,8 @@ class Texture;
 // Adds every texture above that the library does not hold yet (textures already there are kept).
 void makeDefaultTextures();
 const std::vector<std::string>& defaultTextureNames();
-// The library's texture of that name; one of the engine's own above is drawn on first use. Null when
-// there is no such texture.
+// The library's texture of that name; one of the engine's own above is drawn on first use, and any other
+// is looked for among the content's pictures (ImageFiles.h). Null when there is no such texture.
 std::shared_ptr<Texture> guiTexture(const std::string& name);
 
 }  // namespace engine

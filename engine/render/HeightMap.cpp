@@ -168,17 +168,20 @@ Vec3 groundColour(const std::string& theme, float x, float z, float h, float slo
         return glm::mix(lo, hi, math::clamp01(h / 22.0f)) * v;
     }
     if (theme == "city") {
-        // Streets every 120 units, 16 wide; pavement blocks between them.
-        const float gx = std::fmod(std::abs(x), 120.0f), gz = std::fmod(std::abs(z), 120.0f);
-        if (gx < 16 || gz < 16) {
-            const bool line = (gx > 7.5f && gx < 8.5f && gz >= 16) || (gz > 7.5f && gz < 8.5f && gx >= 16);
-            return line ? Vec3(0.8f, 0.78f, 0.6f) : Vec3(0.22f, 0.22f, 0.24f);
-        }
-        return Vec3(0.52f, 0.53f, 0.5f) * v;
+        // The streets and paving come from the ground's texture ("city_ground"); this only varies it.
+        return Vec3(1.0f) * (1 + 0.05f * n);
     }
     if (theme == "snow") {
-        if (slope > 0.5f) return Vec3(0.45f, 0.45f, 0.5f) * v;
-        return glm::mix(Vec3(0.8f, 0.84f, 0.9f), Vec3(0.95f, 0.96f, 0.99f), math::clamp01((h - 10) / 40)) * v;
+        // Rock shows on the steep sides; the snow is shaded blue-grey in the hollows so that the enemies
+        // and the trees stand out against it.
+        if (slope > 0.45f)
+            return glm::mix(Vec3(0.52f, 0.53f, 0.58f), Vec3(0.36f, 0.35f, 0.38f),
+                            math::clamp01((slope - 0.45f) * 4)) *
+                   v;
+        const float drift = 0.5f + 0.5f * fractalNoise(x * 0.012f, z * 0.012f, seed + 29, 3);
+        return glm::mix(Vec3(0.56f, 0.61f, 0.72f), Vec3(0.78f, 0.81f, 0.87f),
+                        math::clamp01((h - 10) / 50) * 0.6f + drift * 0.4f) *
+               v;
     }
     return Vec3(0.5f) * v;
 }

@@ -6,7 +6,10 @@
 namespace engine {
 
 std::uint32_t packColour(const Vec4& c) {
-    auto b = [](float v) { return static_cast<std::uint32_t>(math::clamp01(v) * 255.0f + 0.5f); };
+    // Not-a-number (a model's bad data) packs as 0 rather than reaching the integer cast.
+    auto b = [](float v) {
+        return v == v ? static_cast<std::uint32_t>(math::clamp01(v) * 255.0f + 0.5f) : 0u;
+    };
     return b(c.r) | (b(c.g) << 8) | (b(c.b) << 16) | (b(c.a) << 24);
 }
 

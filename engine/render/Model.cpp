@@ -1,6 +1,7 @@
 #include "engine/render/Model.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <glm/gtc/matrix_transform.hpp>
@@ -8,6 +9,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/render/GltfModel.h"
 
 namespace engine {
 
@@ -143,13 +145,39 @@ float jitter(std::uint32_t k) {
     return float(k & 0xffff) / 65535.0f * 2.0f - 1.0f;
 }
 
+// A smooth value in -1..1 over space, from the hash at the corners of 1.5-unit cells.
+float patchNoise(const Vec3& p, std::uint32_t seed) {
+    const Vec3 q = p / 1.5f;
+    const Vec3 c = glm::floor(q);
+    const Vec3 f = q - c;
+    const Vec3 w = f * f * (3.0f - 2.0f * f);
+    auto at = [&](int dx, int dy, int dz) {
+        // Cells far out (a model may hold any finite coordinates) wrap round rather than overflow.
+        const auto k = [](float v) {
+            return std::uint32_t(std::int32_t(std::isfinite(v) ? std::fmod(v, 1048576.0f) : 0.0f));
+        };
+        return jitter(seed ^ (k(c.x + float(dx)) * 73856093u) ^ (k(c.y + float(dy)) * 19349663u) ^
+                      (k(c.z + float(dz)) * 83492791u));
+    };
+    const float x00 = glm::mix(at(0, 0, 0), at(1, 0, 0), w.x), x10 = glm::mix(at(0, 1, 0), at(1, 1, 0), w.x);
+    const float x01 = glm::mix(at(0, 0, 1), at(1, 0, 1), w.x), x11 = glm::mix(at(0, 1, 1), at(1, 1, 1), w.x);
+    return glm::mix(glm::mix(x00, x10, w.y), glm::mix(x01, x11, w.y), w.z);
+}
+
+// Burnt: soot over most of it, with patches of rusted and ash-grey metal and a little of the paint left
+// low down; dented: every surface pushed in and out a little, the same way for shared corners.
 void charMesh(Mesh& m, std::uint32_t seed) {
-    const Vec4 soot(0.09f, 0.085f, 0.08f, 1);
-    for (std::size_t i = 0; i < m.vertices.size(); ++i) {
-        Vertex& v = m.vertices[i];
+    const Vec4 soot(0.07f, 0.065f, 0.06f, 1), rust(0.3f, 0.15f, 0.07f, 1), ash(0.3f, 0.29f, 0.27f, 1);
+    for (Vertex& v : m.vertices) {
         const Vec4 c = unpackColour(v.colour);
-        const float t = 0.72f + 0.12f * jitter(seed + std::uint32_t(i / 4));
-        v.colour = packColour(glm::mix(c, soot, t));
+        const float patch = patchNoise(v.position, seed);
+        Vec4 burnt = patch > 0.35f   ? glm::mix(soot, rust, std::min((patch - 0.35f) * 3.0f, 0.8f))
+                     : patch < -0.4f ? glm::mix(soot, ash, std::min((-0.4f - patch) * 3.0f, 0.7f))
+                                     : soot;
+        burnt = glm::mix(c, burnt, 0.8f + 0.12f * patchNoise(v.position * 3.0f, seed + 5));
+        v.colour = packColour(Vec4(Vec3(burnt), c.a));
+        v.position += Vec3(0, 0.12f, 0.06f) * patchNoise(v.position * 2.0f, seed + 9) +
+                      Vec3(0.06f, 0, 0) * patchNoise(v.position * 2.0f, seed + 13);
     }
 }
 
@@ -201,9 +229,23 @@ std::shared_ptr<ModelNode> ModelLibrary::parse(const std::string& text, const st
     return node;
 }
 
+namespace {
+
+// Model files by preference: a glTF model first, then the primitive model format.
+constexpr const char* kModelExtensions[] = {".glb", ".gltf", ".json"};
+
+}  // namespace
+
+std::string ModelLibrary::fileOf(const std::string& name) const {
+    std::error_code ec;
+    for (const char* ext : kModelExtensions)
+        if (std::filesystem::is_regular_file(dir_ + "/" + name + ext, ec)) return name + ext;
+    return "";
+}
+
 bool ModelLibrary::exists(const std::string& name) const {
     const std::string base = name.substr(0, name.find('#'));
-    return cache_.count(base) > 0 || std::filesystem::exists(dir_ + "/" + base + ".json");
+    return cache_.count(base) > 0 || !fileOf(base).empty();
 }
 
 std::shared_ptr<const ModelNode> ModelLibrary::find(const std::string& fullName) {
@@ -214,10 +256,10 @@ std::shared_ptr<const ModelNode> ModelLibrary::find(const std::string& fullName)
     if (it != cache_.end()) {
         model = it->second;
     } else {
-        const std::string path = dir_ + "/" + name + ".json";
-        std::ifstream in(path);
-        if (!in) {
-            Log::error("no model named \"" + name + "\" (" + name + ".json)");
+        const std::string file = name.find('/') == std::string::npos ? fileOf(name) : "";
+        std::ifstream in(dir_ + "/" + file, std::ios::binary);
+        if (file.empty() || !in) {
+            Log::error("no model named \"" + name + "\" (" + name + ".glb or " + name + ".json)");
             cache_[name] = nullptr;
             return nullptr;
         }
@@ -225,7 +267,13 @@ std::shared_ptr<const ModelNode> ModelLibrary::find(const std::string& fullName)
         ss << in.rdbuf();
         // Guard against a wreck of itself.
         cache_[name] = nullptr;
-        model = parse(ss.str(), name + ".json", this);
+        if (file.ends_with(".json")) {
+            model = parse(ss.str(), file, this);
+        } else {
+            std::string error;
+            model = loadGltfModel(ss.str(), file, error);
+            if (!model) Log::error(error);
+        }
         if (model) model->name = name;
         cache_[name] = model;
     }
@@ -244,8 +292,10 @@ std::vector<std::string> ModelLibrary::names() const {
     std::vector<std::string> out;
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(dir_, ec))
-        if (e.path().extension() == ".json") out.push_back(e.path().stem().string());
+        for (const char* ext : kModelExtensions)
+            if (e.path().extension() == ext) out.push_back(e.path().stem().string());
     std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
 }
 

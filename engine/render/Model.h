@@ -1,6 +1,7 @@
 #pragma once
-// Composite models described in content/models/<name>.json: coloured primitive parts with transforms,
-// and named child parts that move on their own ("MainRotor", "LeftArm"...). A model file:
+// Models in content/models: <name>.glb (or .gltf), made in a modelling tool (see GltfModel.h), or
+// <name>.json, the older format of composite models described by hand: coloured primitive parts with
+// transforms, and named child parts that move on their own ("MainRotor", "LeftArm"...). A model file:
 //
 //   { "parts": [ { "shape": "box", "position": [0, 1, 0], "rotation": [0, 0, 0], "scale": [1, 1, 3],
 //                  "colour": [0.3, 0.4, 0.2] } ],
@@ -51,6 +52,8 @@ class ModelLibrary {
 
   private:
     ModelLibrary();
+    // The model's file name in the folder ("truck.glb"), or "" when there is none.
+    std::string fileOf(const std::string& name) const;
     std::string dir_;
     std::map<std::string, std::shared_ptr<ModelNode>> cache_;
 };

@@ -17,6 +17,7 @@
 #include "engine/render/GLResources.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
+#include "engine/render/ShadowMap.h"
 #include "engine/render/Sky.h"
 
 namespace engine {
@@ -38,10 +39,12 @@ layout(location = 8) in vec4 iColour;
 uniform mat4 uViewProj;
 uniform float uTime;
 uniform float uWave;
+uniform mat4 uShadowVp;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColour;
 out vec2 vUV;
+out vec4 vShadow;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 w = m * vec4(aPos, 1.0);
@@ -60,6 +63,8 @@ void main() {
     }
     vWorld = w.xyz;
     vNormal = n;
+    // Looked up a little off the surface, so a face is not shadowed by itself.
+    vShadow = uShadowVp * vec4(w.xyz + normalize(n) * 0.12, 1.0);
     vColour = aColour * iColour;
     vUV = aUV;
     gl_Position = uViewProj * w;
@@ -71,7 +76,10 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColour;
 in vec2 vUV;
+in vec4 vShadow;
 uniform sampler2D uTex;
+uniform sampler2DShadow uShadow;
+uniform float uShadowOn;
 uniform vec3 uSunDir;
 uniform vec3 uSunColour;
 uniform vec3 uAmbient;
@@ -80,10 +88,27 @@ uniform vec2 uFog;
 uniform vec3 uCamPos;
 uniform float uWave;
 out vec4 oColour;
+// Sunlight reaching the point: compared depths of the shadow map, faded out at the map's edge.
+float sunlight() {
+    if (uShadowOn < 0.5) return 1.0;
+    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    vec2 edge = abs(p.xy - 0.5) * 2.0;
+    float fade = clamp((max(edge.x, edge.y) - 0.8) * 5.0, 0.0, 1.0);
+    if (fade >= 1.0 || p.z >= 1.0) return 1.0;
+    // The sea, which fills most of the sea maps' screens and moves, takes one filtered look-up.
+    if (uWave > 0.0) return mix(texture(uShadow, p), 1.0, fade);
+    // Four filtered look-ups half a texel either way (each blends the compared depths of the 2 x 2
+    // texels around it): a soft edge three texels wide.
+    vec2 t = vec2(0.5 / float(textureSize(uShadow, 0).x));
+    float lit = texture(uShadow, vec3(p.xy + vec2(-t.x, -t.y), p.z)) + texture(uShadow, vec3(p.xy + vec2(t.x, -t.y), p.z)) +
+                texture(uShadow, vec3(p.xy + vec2(-t.x, t.y), p.z)) + texture(uShadow, vec3(p.xy + vec2(t.x, t.y), p.z));
+    return mix(lit * 0.25, 1.0, fade);
+}
 void main() {
     vec3 n = normalize(vNormal);
     vec4 base = vColour * texture(uTex, vUV);
     float diffuse = max(dot(n, -uSunDir), 0.0);
+    if (diffuse > 0.0) diffuse *= sunlight();
     vec3 lit = base.rgb * (uAmbient + uSunColour * diffuse);
     vec3 toCam = uCamPos - vWorld;
     float dist = length(toCam);
@@ -211,7 +236,7 @@ struct GroupedInstance {
 struct MeshProgram {
     GLuint id = 0;
     GLint viewProj = -1, time = -1, wave = -1, tex = -1, sunDir = -1, sunColour = -1, ambient = -1,
-          fogColour = -1, fog = -1, camPos = -1;
+          fogColour = -1, fog = -1, camPos = -1, shadowVp = -1, shadow = -1, shadowOn = -1;
 };
 
 // A static batch lives on the GPU once drawn: its merged vertices are uploaded the first time it is in
@@ -260,6 +285,7 @@ float maxScale(const Mat4& m) {
 
 struct Renderer::Impl {
     MeshProgram mesh;
+    ShadowMap shadow;
     GLuint skyProgram = 0, skyVao = 0;
     GLint skyInvVp = -1, skyZenith = -1, skyHorizon = -1, skyFog = -1, skySunDir = -1, skySunColour = -1,
           skyStars = -1;
@@ -325,6 +351,10 @@ bool Renderer::init() {
     m.fogColour = glGetUniformLocation(m.id, "uFogColour");
     m.fog = glGetUniformLocation(m.id, "uFog");
     m.camPos = glGetUniformLocation(m.id, "uCamPos");
+    m.shadowVp = glGetUniformLocation(m.id, "uShadowVp");
+    m.shadow = glGetUniformLocation(m.id, "uShadow");
+    m.shadowOn = glGetUniformLocation(m.id, "uShadowOn");
+    d.shadow.init();
     d.skyInvVp = glGetUniformLocation(d.skyProgram, "uInvViewProj");
     d.skyZenith = glGetUniformLocation(d.skyProgram, "uZenith");
     d.skyHorizon = glGetUniformLocation(d.skyProgram, "uHorizon");
@@ -380,6 +410,7 @@ void Renderer::shutdown() {
     if (d.fboDepth) glDeleteRenderbuffers(1, &d.fboDepth);
     d.skyVao = d.particleVao = d.particleVbo = d.instanceVbo = d.fbo = d.fboColour = d.fboDepth = 0;
     d.instanceCapacity = 0;
+    d.shadow.release();
     gl::releaseAll();
     ready_ = false;
 }
@@ -702,6 +733,58 @@ void Renderer::render(Scene& scene, const Camera* camera) {
     auto bindTexture = [](const Texture* t) {
         glBindTexture(GL_TEXTURE_2D, t ? gl::textureId(*t) : gl::whiteTexture());
     };
+
+    // The sun's shadow map over the ground ahead of the camera, the helicopter's shadow in it: the
+    // opaque static batches and the opaque instances drawn into it, then bound for the mesh shader.
+    if (d.shadow.ready()) {
+        // Centred where the view meets the ground (taken as level 0), at most 160 m ahead.
+        const Vec3 forward = camera->transform().rotation() * math::kForward;
+        const float toGround = forward.y < -0.05f ? camPos.y / -forward.y : 160.0f;
+        const Vec3 focus = camPos + forward * std::clamp(toGround * 0.75f, 30.0f, 160.0f);
+        d.shadow.begin(focus, env.sunDirection);
+        // What may cast into the square: inside the light's box (which reaches back towards the sun).
+        const Frustum light(d.shadow.lightViewProj());
+        for (StaticBatch& b : d.statics) {
+            if (b.transparent || !light.visible(b.mesh->boundsCentre, b.mesh->boundsRadius)) continue;
+            glBindVertexArray(gl::meshVao(*b.mesh));
+            bindInstances(identityAt);
+            glDrawElementsInstanced(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr, 1);
+        }
+        for (const DrawGroup& g : groups) {
+            // The ground itself (a mesh larger than the shadowed square) casts nothing.
+            if (g.transparent || g.wave > 0 || g.mesh->boundsRadius > ShadowMap::kRadius * 4) continue;
+            glBindVertexArray(gl::meshVao(*g.mesh));
+            // Only the instances that can cast into the square, in runs of neighbours.
+            const auto casts = [&](std::size_t i) {
+                const Instance& in = d.instances[i];
+                Mat4 xf;
+                std::copy(in.m, in.m + 16, &xf[0][0]);
+                return light.visible(Vec3(xf * Vec4(g.mesh->boundsCentre, 1)),
+                                     g.mesh->boundsRadius * maxScale(xf));
+            };
+            for (std::size_t i = g.first, end = g.first + g.count; i < end;) {
+                if (!casts(i)) {
+                    ++i;
+                    continue;
+                }
+                std::size_t j = i + 1;
+                while (j < end && casts(j)) ++j;
+                bindInstances(i);
+                glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(g.mesh->indices.size()),
+                                        GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(j - i));
+                i = j;
+            }
+        }
+        d.shadow.end();
+        glUseProgram(mp.id);
+        glFrontFace(GL_CW);
+        glUniformMatrix4fv(mp.shadowVp, 1, GL_FALSE, &d.shadow.lightViewProj()[0][0]);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, d.shadow.depthTexture());
+        glActiveTexture(GL_TEXTURE0);
+    }
+    glUniform1i(mp.shadow, 1);
+    glUniform1f(mp.shadowOn, d.shadow.ready() ? 1.0f : 0.0f);
 
     auto drawStatics = [&](bool transparent) {
         for (StaticBatch& b : d.statics) {

@@ -35,8 +35,10 @@ std::shared_ptr<Mesh> buildTerrainMesh(const HeightMap& map, const std::string& 
             const Vec3 nrm = map.normal(x, z);
             const float px = float(x) * map.cellSize, pz = float(z) * map.cellSize;
             const Vec3 c = groundColour(theme, px - half, pz - half, h, 1 - nrm.y * nrm.y, seed);
-            mesh->vertices.push_back(
-                {Vec3(px, h, pz), nrm, packColour(Vec4(c, 1)), Vec2(float(x) / 8.0f, float(z) / 8.0f)});
+            // The city's texture repeats once a block, lined up with the streets (every 120 units).
+            const Vec2 uv = theme == "city" ? Vec2((px - half) / 120.0f, (pz - half) / 120.0f)
+                                            : Vec2(float(x) / 8.0f, float(z) / 8.0f);
+            mesh->vertices.push_back({Vec3(px, h, pz), nrm, packColour(Vec4(c, 1)), uv});
         }
     // Cells split along the same diagonal as the height field collider's.
     for (int z = 0; z + 1 < n; ++z)
@@ -64,6 +66,10 @@ void Terrain::build() {
     MeshRenderer* r = object().getComponent<MeshRenderer>();
     if (!r) r = object().addComponent<MeshRenderer>();
     r->setMesh(mesh_);
+    // The city's streets and paving are a repeating texture, one block to a repeat: painted into the
+    // ground's corners (16 units apart, as wide as a street) they came and went between corners and
+    // smeared into broad dark bands across the ground.
+    if (theme == "city") r->setTexture("city_ground");
     if (object().tag() == "Untagged") object().setTag("Terrain");
 #ifdef ROTOR_HAVE_HEIGHTFIELD
     HeightFieldCollider* hf = object().getComponent<HeightFieldCollider>();
@@ -114,9 +120,9 @@ void Terrain::placeProps() {
                 if (h < 3) continue;
                 model = r < 0.5f ? "tree" : "rock";
             } else if (theme == "desert") {
-                model = r < 0.6f ? "rock" : "cactus";
+                model = r < 0.45f ? "rock" : r < 0.85f ? "cactus" : "palm_tree";
             } else if (theme == "snow") {
-                model = r < 0.75f ? "pine_tree" : "rock";
+                model = r < 0.6f ? "pine_tree" : r < 0.85f ? "snowdrift" : "rock";
             } else {
                 continue;
             }

@@ -91,6 +91,38 @@ TEST_F(EffectTemplateTest, SplashIsGoneWithinASecond) {
     EXPECT_EQ(copies("water_splash"), 0);
 }
 
+TEST_F(EffectTemplateTest, AnExplosionNearTheGroundLeavesAScorchThatGoesLater) {
+    SceneObject& ground = place("Ground", Vec3(0, -0.5f, 0));
+    ground.setTag("Terrain");
+    ground.addComponent<engine::BoxCollider>()->size = Vec3(400, 1, 400);
+    frames(1);  // the ground's collider joins the physics world
+    auto scorches = [&] {
+        int n = 0;
+        scene().forEach([&](SceneObject& o) {
+            if (o.alive() && !scene().isPendingDestroy(&o) && o.name() == "Scorch") ++n;
+        });
+        return n;
+    };
+    struct Case {
+        float height;
+        int scorches;
+    };
+    for (const Case c : {Case{1.0f, 1}, Case{30.0f, 0}}) {
+        SCOPED_TRACE(c.height);
+        ASSERT_NE(scene().instantiate("explosion", Vec3(20, c.height, 0), engine::Quat(1, 0, 0, 0)), nullptr);
+        frames(2);
+        EXPECT_EQ(scorches(), c.scorches);
+        if (c.scorches) {
+            const SceneObject* mark = scene().find("Scorch");
+            ASSERT_NE(mark, nullptr);
+            EXPECT_NEAR(mark->transform().position().y, 0.08f, 0.02f) << "on the ground, just above it";
+            EXPECT_NEAR(mark->transform().position().x, 20.0f, 0.01f);
+        }
+        frames(30 * 60);
+        EXPECT_EQ(scorches(), 0) << "the scorch goes after its time";
+    }
+}
+
 TEST_F(EffectTemplateTest, FlyingWrecksDiveAndTheParkedOneFallsOntoTheGround) {
     for (const char* name : {"HelicopterEnemy_Dead", "Drone_Dead", "f16a_Dead"}) {
         SceneObject* w = scene().instantiate(name, Vec3(0), engine::Quat(1, 0, 0, 0));

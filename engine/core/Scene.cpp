@@ -368,27 +368,36 @@ void Scene::runAwakeFor(SceneObject& root) {
         if (c->alive()) c->onEnable();
 }
 
+// Creation: first callbacks, then starts.
 void Scene::runCreation() {
-    if (!pendingAwake_.empty()) {
-        std::vector<Ref<Component>> batch;
-        batch.swap(pendingAwake_);
-        std::vector<Component*> woken;
-        for (auto& r : batch) {
-            Component* c = r.get();
-            // Components of inactive objects wake when their object is first activated.
-            if (c && !c->awoken_ && c->object().activeInHierarchy()) {
-                c->awoken_ = true;
-                woken.push_back(c);
-            }
+    wakePending();
+    startPending();
+}
+
+// Components added since the last creation step get their first callback, then their onEnable.
+void Scene::wakePending() {
+    if (pendingAwake_.empty()) return;
+    std::vector<Ref<Component>> batch;
+    batch.swap(pendingAwake_);
+    std::vector<Component*> woken;
+    for (auto& r : batch) {
+        Component* c = r.get();
+        // Components of inactive objects wake when their object is first activated.
+        if (c && !c->awoken_ && c->object().activeInHierarchy()) {
+            c->awoken_ = true;
+            woken.push_back(c);
         }
-        for (Component* c : woken)
-            if (c->alive()) c->awake();
-        for (Component* c : woken)
-            if (c->alive() && c->enabled_ && c->object().activeInHierarchy()) c->onEnable();
-        for (Component* c : woken) pendingStart_.emplace_back(c);
     }
-    // Starts run for every woken component before its first frame step. Starts may create objects,
-    // whose own starts then run in the same pass.
+    for (Component* c : woken)
+        if (c->alive()) c->awake();
+    for (Component* c : woken)
+        if (c->alive() && c->enabled_ && c->object().activeInHierarchy()) c->onEnable();
+    for (Component* c : woken) pendingStart_.emplace_back(c);
+}
+
+// Starts run for every woken component before its first frame step. Starts may create objects, whose own
+// starts then run in the same pass.
+void Scene::startPending() {
     for (int round = 0; round < 16 && !pendingStart_.empty(); ++round) {
         std::vector<Ref<Component>> batch;
         batch.swap(pendingStart_);
@@ -518,9 +527,7 @@ void Scene::runRoutines() {
             routines_[i].handle = {};
         }
     }
-    routines_.erase(
-        std::remove_if(routines_.begin(), routines_.end(), [](const RunningRoutine& r) { return !r.handle; }),
-        routines_.end());
+    dropEndedRoutines();
 }
 
 void Scene::destroy(SceneObject* obj) {
@@ -652,14 +659,35 @@ void Scene::freeRemoved() {
     died_.clear();
 }
 
+void Scene::dropEndedRoutines() {
+    routines_.erase(
+        std::remove_if(routines_.begin(), routines_.end(), [](const RunningRoutine& r) { return !r.handle; }),
+        routines_.end());
+}
+
+// End of frame: the removals asked this frame and those now due, then the lists closed up and what was
+// removed freed.
 void Scene::endOfFrame() {
+    takeDueRemovals();
+    runRemovals();
+    closeUpRemoved();
+    collectDead();  // before anything removed is freed
+    if (!lostComponents_.empty() || !died_.empty()) freeRemoved();
+    dropEndedRoutines();
+}
+
+// Scheduled removals that are due join this frame's.
+void Scene::takeDueRemovals() {
     const double now = Time::state().time;
     for (auto& s : scheduled_)
         if (s.obj && now + 1e-6 >= s.at) toDestroy_.push_back(s.obj);
     scheduled_.erase(std::remove_if(scheduled_.begin(), scheduled_.end(),
                                     [now](const Scheduled& s) { return !s.obj || now + 1e-6 >= s.at; }),
                      scheduled_.end());
-    // Removal callbacks may ask for more removals; keep going until none are left.
+}
+
+// Removal callbacks may ask for more removals; keep going until none are left.
+void Scene::runRemovals() {
     removing_ = true;
     for (int round = 0; round < 8 && (!toDestroy_.empty() || !componentsToDestroy_.empty()); ++round) {
         auto objs = std::move(toDestroy_);
@@ -670,12 +698,6 @@ void Scene::endOfFrame() {
         for (auto& r : objs) destroyNow(r.get());
     }
     removing_ = false;
-    closeUpRemoved();
-    collectDead();  // before anything removed is freed
-    if (!lostComponents_.empty() || !died_.empty()) freeRemoved();
-    routines_.erase(
-        std::remove_if(routines_.begin(), routines_.end(), [](const RunningRoutine& r) { return !r.handle; }),
-        routines_.end());
 }
 
 }  // namespace engine

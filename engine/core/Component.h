@@ -44,9 +44,6 @@ class alignas(64) Component : public Object {
     virtual void onCollisionExit(const Collision&) {}
     virtual void onTriggerEnter(SceneObject&) {}
     virtual void onTriggerExit(SceneObject&) {}
-    // Which of the per-frame callbacks this class overrides, so the scene only calls what exists.
-    // Default: all. Classes may narrow it for speed; behaviour never depends on it.
-    virtual bool wantsUpdate() const { return true; }
 
     // Timed routines owned by this component: they end when it is removed or the scene ends.
     void startRoutine(Routine routine);

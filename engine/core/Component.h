@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/Layout.h"
 #include "engine/core/Ref.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/core/Value.h"
@@ -78,6 +79,16 @@ class alignas(64) Component : public Object {
     // Where the component sits in each frame pass (fixed, update, GUI), or kNoSlot.
     std::uint32_t slots_[3] = {kNoSlot, kNoSlot, kNoSlot};
     SceneObject* object_ = nullptr;
+
+    static void pinLayout() {
+#if ENGINE_LAYOUT_PINNED
+        ENGINE_LAYOUT_PINS_BEGIN
+        static_assert(alignof(Component) == 64 && sizeof(Component) == 64, "one line, from its start");
+        static_assert(offsetof(Component, object_) + sizeof(SceneObject*) <= 48,
+                      "the vtable pointer, the flags and the object leave a small component room in line 0");
+        ENGINE_LAYOUT_PINS_END
+#endif
+    }
 };
 
 }  // namespace engine

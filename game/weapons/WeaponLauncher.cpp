@@ -149,7 +149,7 @@ void WeaponLauncher::Shoot() {
     const Vec3 forward = transform().forward();
 
     if (pl) {
-        engine::Log::debug("NAPAM");
+        engine::Log::debug("NAPAM");  // on purpose: every spread volley has always logged this line
         for (int i = 0; i < NumBullet; ++i) {
             if (Missile.empty()) continue;
             const Vec3 scatter(engine::Random::range(-Spread, Spread), engine::Random::range(-Spread, Spread),

@@ -1,4 +1,7 @@
-// The game's component classes, registered so that scene files can name them.
+// The game's component classes, registered so that scene files can name them. The class and field names are
+// the ones the scene and template files use, odd spellings and all (main, pause, flameDestroy,
+// enemyHealthBar, waterparticletime): they stay as they are on purpose, since renaming one breaks the
+// content.
 #include "game/GameTypes.h"
 
 #include "engine/core/TypeInfo.h"

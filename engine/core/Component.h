@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/Layout.h"
 #include "engine/core/Ref.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/core/Value.h"
@@ -44,9 +45,6 @@ class alignas(64) Component : public Object {
     virtual void onCollisionExit(const Collision&) {}
     virtual void onTriggerEnter(SceneObject&) {}
     virtual void onTriggerExit(SceneObject&) {}
-    // Which of the per-frame callbacks this class overrides, so the scene only calls what exists.
-    // Default: all. Classes may narrow it for speed; behaviour never depends on it.
-    virtual bool wantsUpdate() const { return true; }
 
     // Timed routines owned by this component: they end when it is removed or the scene ends.
     void startRoutine(Routine routine);
@@ -86,6 +84,16 @@ class alignas(64) Component : public Object {
     // Where the component sits in each frame pass (fixed, update, GUI), or kNoSlot.
     std::uint32_t slots_[3] = {kNoSlot, kNoSlot, kNoSlot};
     SceneObject* object_ = nullptr;
+
+    static void pinLayout() {
+#if ENGINE_LAYOUT_PINNED
+        ENGINE_LAYOUT_PINS_BEGIN
+        static_assert(alignof(Component) == 64 && sizeof(Component) == 64, "one line, from its start");
+        static_assert(offsetof(Component, object_) + sizeof(SceneObject*) <= 48,
+                      "the vtable pointer, the flags and the object leave a small component room in line 0");
+        ENGINE_LAYOUT_PINS_END
+#endif
+    }
 };
 
 }  // namespace engine

@@ -155,7 +155,13 @@ class Scene {
     void indexRemove(SceneObject& o);
     void attach(SceneObject* o, SceneObject* parent);
     void detach(SceneObject* o);
+    // The steps of creation and of the end of a frame, in their order.
+    void wakePending();
+    void startPending();
+    void takeDueRemovals();
+    void runRemovals();
     void closeUpRemoved();
+    void dropEndedRoutines();
     void destroyNow(SceneObject* obj);
     void destroyComponentNow(Component* c);
     void collectDead();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Layout.h"
 #include "engine/core/Prefetch.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
@@ -149,6 +150,19 @@ class alignas(128) SceneObject : public Object {
     Transform transform_;
     static inline std::uint64_t structureEpoch_ = 0;
     static inline std::uint64_t widgetEpoch_ = 0;
+
+    static void pinLayout() {
+#if ENGINE_LAYOUT_PINNED
+        ENGINE_LAYOUT_PINS_BEGIN
+        static_assert(alignof(SceneObject) == 128 && sizeof(SceneObject) == 512,
+                      "from a pair of lines' start");
+        static_assert(offsetof(SceneObject, transform_) % 128 == 64, "the transform: second line of a pair");
+        static_assert(offsetof(SceneObject, parent_) >= offsetof(SceneObject, transform_) - 64 &&
+                          offsetof(SceneObject, activeInHierarchy_) < offsetof(SceneObject, transform_),
+                      "the hierarchy, scene, layer and switches: the line before the transform");
+        ENGINE_LAYOUT_PINS_END
+#endif
+    }
 };
 
 // For walks over many objects that read each one's active switch and world pose (a launcher looking for
@@ -158,6 +172,19 @@ inline void fetchAheadOfPoses(const std::vector<SceneObject*>& objects, std::siz
     if (i + 8 < objects.size()) fetchLines(&objects[i + 8]->transform(), {-1, 0, 1});  // -1: the switches
     if (i + 4 < objects.size())
         if (const Transform* p = objects[i + 4]->transform().parent()) fetchLines(p, {0, 1});
+}
+
+// Calls fn(object) on each of `objects` that is active in the hierarchy, in order, fetching ahead the
+// switches and poses that such a walk reads (see fetchAheadOfPoses). fn returns false to stop the walk;
+// gives whether the walk went to the end.
+template <class Fn>
+bool forEachActive(const std::vector<SceneObject*>& objects, Fn&& fn) {
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        fetchAheadOfPoses(objects, i);
+        SceneObject* o = objects[i];
+        if (o->activeInHierarchy() && !fn(*o)) return false;
+    }
+    return true;
 }
 
 }  // namespace engine

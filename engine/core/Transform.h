@@ -2,6 +2,7 @@
 // Position, rotation and scale of a scene object, local to its parent, with world views.
 #include <cstdint>
 
+#include "engine/core/Layout.h"
 #include "engine/math/Math.h"
 
 namespace engine {
@@ -118,6 +119,21 @@ class alignas(64) Transform {
     static inline std::uint64_t staleMarks_ = 0;
     PhysicsLink* physicsLink_ = nullptr;
     mutable Mat4 inverse_{1};
+
+    static void pinLayout() {
+#if ENGINE_LAYOUT_PINNED
+        ENGINE_LAYOUT_PINS_BEGIN
+        static_assert(alignof(Transform) == 64 && sizeof(Transform) == 256,
+                      "four lines, from a line's start");
+        static_assert(offsetof(Transform, owner_) + sizeof(SceneObject*) <= 64,
+                      "what every read touches: line 0");
+        static_assert(offsetof(Transform, world_) == 64, "the world matrix: line 1");
+        static_assert(offsetof(Transform, worldRotation_) == 128, "the rest of the pose: line 2");
+        static_assert(offsetof(Transform, physicsLink_) + sizeof(PhysicsLink*) <= 192,
+                      "the physics record: line 2");
+        ENGINE_LAYOUT_PINS_END
+#endif
+    }
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Layout.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PairCache.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -69,6 +70,12 @@ struct alignas(64) Collider::Impl {
     std::vector<Collider*> ignoredWith;
     std::vector<Collider*> touching;
 };
+#if ENGINE_LAYOUT_PINNED
+ENGINE_LAYOUT_PINS_BEGIN
+static_assert(offsetof(Collider::Impl, stillCentre) + sizeof(btVector3) <= 128,
+              "what the sync of a moved collider reads: the first two lines");
+ENGINE_LAYOUT_PINS_END
+#endif
 
 struct RigidBody::Impl {
     PhysicsWorld* world = nullptr;

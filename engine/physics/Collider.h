@@ -31,7 +31,6 @@ class Collider : public Component {
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
-    bool wantsUpdate() const override { return false; }
     struct Impl;
     Impl* impl() const { return impl_; }
     // Rebuilds the shape after its size fields change at run time.

@@ -10,6 +10,20 @@
 
 namespace engine {
 
+// The hit on collider `c` that Bullet reported for the ray from `from` to `to`, `distance` along it.
+inline RaycastHit rayHit(Collider* c, const btCollisionWorld::LocalRayResult& r, const btVector3& from,
+                         const btVector3& to, float distance) {
+    RaycastHit h;
+    h.distance = distance;
+    h.point = fromBt(from.lerp(to, r.m_hitFraction));
+    h.normal = fromBt(r.m_hitNormalLocal);  // world normal for every shape we make
+    h.collider = c;
+    h.rigidbody = bodyOf(c);
+    h.object = &c->object();
+    h.transform = &c->object().transform();
+    return h;
+}
+
 // Collects every hit along a ray, one per collider (the nearest), skipping triggers and masked layers.
 struct AllRayHits : btCollisionWorld::RayResultCallback {
     btVector3 from, to;
@@ -38,15 +52,7 @@ struct AllRayHits : btCollisionWorld::RayResultCallback {
         const float d = float(r.m_hitFraction) * length;
         auto it = hits.find(c);
         if (it != hits.end() && it->second.distance <= d) return m_closestHitFraction;
-        RaycastHit h;
-        h.distance = d;
-        h.point = fromBt(from.lerp(to, r.m_hitFraction));
-        h.normal = fromBt(r.m_hitNormalLocal);  // world normal for every shape we make
-        h.collider = c;
-        h.rigidbody = bodyOf(c);
-        h.object = &c->object();
-        h.transform = &c->object().transform();
-        hits[c] = h;
+        hits[c] = rayHit(c, r, from, to, d);
         m_collisionObject = r.m_collisionObject;
         return m_closestHitFraction;  // keep going: every hit is wanted
     }
@@ -85,13 +91,7 @@ struct NearestRayHit final : btCollisionWorld::RayResultCallback {
         if (r.m_hitFraction >= m_closestHitFraction && m_collisionObject) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
-        hit.distance = float(r.m_hitFraction) * (to - from).length();
-        hit.point = fromBt(from.lerp(to, r.m_hitFraction));
-        hit.normal = fromBt(r.m_hitNormalLocal);  // world normal for every shape we make
-        hit.collider = c;
-        hit.rigidbody = bodyOf(c);
-        hit.object = &c->object();
-        hit.transform = &c->object().transform();
+        hit = rayHit(c, r, from, to, float(r.m_hitFraction) * (to - from).length());
         if (anyHit) m_closestHitFraction = 0;  // Bullet skips every object left
         return m_closestHitFraction;
     }

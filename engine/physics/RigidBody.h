@@ -52,7 +52,6 @@ class RigidBody : public Component {
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
-    bool wantsUpdate() const override { return false; }
     struct Impl;
     Impl* impl() const { return impl_; }
 

@@ -24,7 +24,6 @@ class Camera : public Component {
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
-    bool wantsUpdate() const override { return false; }
 
     // The first enabled camera on an active object tagged "MainCamera", else the first enabled camera
     // of the current engine's scene; null when there is none.

@@ -17,7 +17,6 @@ class Light : public Component {
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
-    bool wantsUpdate() const override { return false; }
 
     std::size_t registrySlot_ = Registry<Light>::kNone;
 };

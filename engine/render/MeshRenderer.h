@@ -30,7 +30,6 @@ class MeshRenderer : public Component {
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
-    bool wantsUpdate() const override { return false; }
 
     // Run-time changes (wrecks swap the main texture).
     void setColour(const Vec4& c);

@@ -38,7 +38,6 @@ class Sky : public Component {
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
-    bool wantsUpdate() const override { return false; }
     Environment environment() const;
     // The environment of a scene: its first enabled Sky and Light, or the defaults.
     static Environment of(const class Scene& scene);

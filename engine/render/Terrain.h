@@ -27,7 +27,6 @@ class Terrain : public Component {
     int props = 0;
 
     void awake() override;
-    bool wantsUpdate() const override { return false; }
 
     const HeightMap& heightMap() const { return map_; }
     // Ground height under a world point (sea floor where it is under water).

@@ -23,7 +23,6 @@ class Water : public Component {
 
     void awake() override;
     void start() override;
-    bool wantsUpdate() const override { return false; }
 
   private:
     std::shared_ptr<Mesh> mesh_;

@@ -43,7 +43,6 @@ class UIWidget : public Component {
 
     // Draws into `r` (its screen rectangle); `uiScale` is the root's screen pixels per reference pixel.
     virtual void draw(Draw2D& d, const Rect& r, float uiScale);
-    bool wantsUpdate() const override { return false; }
 
   protected:
     // The root found by the last lookup, good while the widget epoch stands (SceneObject::widgetEpoch).

@@ -14,8 +14,6 @@ class GlobalEngine : public engine::Component {
     static inline int maxLevel = 0;
     // Level variant 1..30, set by the briefing's play button.
     static inline int currentScene = 0;
-
-    bool wantsUpdate() const override { return false; }
 };
 
 }  // namespace game

@@ -19,7 +19,6 @@ class CrashContact : public engine::Component {
     std::vector<engine::ClipPtr> HitSounds;
 
     void onCollisionEnter(const engine::Collision& c) override;
-    bool wantsUpdate() const override { return false; }
 };
 
 }  // namespace game

@@ -12,7 +12,6 @@ class DamageControl : public engine::Component {
   public:
     // A "SetDamage" that nothing answers is logged as an error and the damage is lost.
     void ApplyDamage(int damage);
-    bool wantsUpdate() const override { return false; }
 };
 
 }  // namespace game

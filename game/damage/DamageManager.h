@@ -47,7 +47,6 @@ class DamageManager : public engine::Component {
     void ApplyDamage(int damage, engine::SceneObject& killer);
 
     void start() override;
-    bool wantsUpdate() const override { return false; }
 
   private:
     void Dead();

@@ -16,7 +16,6 @@ class Explosion : public engine::Component {
     std::vector<engine::ClipPtr> Sounds;
 
     void start() override;
-    bool wantsUpdate() const override { return false; }
 };
 
 }  // namespace game

@@ -22,7 +22,6 @@ class ExplosionObject : public engine::Component {
     float LifeTimeObject = 2;
 
     void start() override;
-    bool wantsUpdate() const override { return false; }
 };
 
 }  // namespace game

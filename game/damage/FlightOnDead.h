@@ -13,7 +13,6 @@ class FlightOnDead : public engine::Component {
     ENGINE_COMPONENT(FlightOnDead)
   public:
     virtual void OnDead(engine::SceneObject* killer);
-    bool wantsUpdate() const override { return false; }
 };
 
 }  // namespace game

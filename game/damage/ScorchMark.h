@@ -14,7 +14,6 @@ class ScorchMark : public engine::Component {
     float reach = 6;   // how far above the ground an explosion still marks it
     float radius = 4;  // of the blotch
     float life = 25;   // seconds the blotch stays
-    bool wantsUpdate() const override { return false; }
 
     void awake() override;
 

@@ -13,7 +13,6 @@ class groundtrigger : public engine::Component {
 
     void onTriggerEnter(engine::SceneObject& other) override;
     void onTriggerExit(engine::SceneObject& other) override;
-    bool wantsUpdate() const override { return false; }
 };
 
 }  // namespace game

@@ -19,7 +19,6 @@ class HandlerChain : public engine::Component {
     engine::Ref<engine::SceneObject> argument;
 
     void Run();
-    bool wantsUpdate() const override { return false; }
 };
 
 }  // namespace game

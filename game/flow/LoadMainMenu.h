@@ -9,7 +9,6 @@ class LoadMainMenu : public engine::Component {
     ENGINE_COMPONENT(LoadMainMenu)
   public:
     void awake() override;
-    bool wantsUpdate() const override { return false; }
 };
 
 }  // namespace game

@@ -9,7 +9,6 @@ class LoadScene : public engine::Component {
     ENGINE_COMPONENT(LoadScene)
   public:
     void awake() override;
-    bool wantsUpdate() const override { return false; }
 };
 
 }  // namespace game

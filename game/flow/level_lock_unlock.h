@@ -16,7 +16,6 @@ class level_lock_unlock : public engine::Component {
 
     // After every creation callback, so the advertising controller is up.
     void start() override;
-    bool wantsUpdate() const override { return false; }
 
     // The privacy panel's accept button.
     void PrivicyAccept();

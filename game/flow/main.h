@@ -16,7 +16,6 @@ class main : public engine::Component {
 
     // After every creation callback, so the screen controller has set its state.
     void start() override;
-    bool wantsUpdate() const override { return false; }
 };
 
 }  // namespace game

@@ -19,7 +19,6 @@ class soundsystem : public engine::Component {
     void musicsystemonn();
     void moreaps();
     void Rateus();
-    bool wantsUpdate() const override { return false; }
 };
 
 }  // namespace game

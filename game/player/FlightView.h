@@ -22,8 +22,6 @@ class FlightView : public engine::Component {
     engine::Vec3 Offset{10, 0.5f, 10};
     bool chcameraflag = false;
 
-    bool wantsUpdate() const override { return false; }
-
   private:
     int indexCamera = 0;
 };

@@ -34,7 +34,6 @@ class HelicopterFade : public engine::Component {
 
     void start() override;
     void onGUI() override;
-    bool wantsUpdate() const override { return false; }
 
     // The helicopter's outline on screen (GUI pixels, origin top left); none when it is behind the camera.
     static std::optional<engine::Rect> outline(const engine::Camera& camera, const engine::Vec3& centre,

@@ -28,7 +28,6 @@ class AdScript : public engine::Component {
     static std::vector<std::string>& requests();
 
     void awake() override;
-    bool wantsUpdate() const override { return false; }
 
   private:
     static void record(const char* name) { requests().emplace_back(name); }

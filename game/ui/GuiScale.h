@@ -17,7 +17,6 @@ class GuiScale : public engine::Component {
     static float hudScale();
 
     void start() override;
-    bool wantsUpdate() const override { return false; }
 };
 
 }  // namespace game

@@ -41,7 +41,6 @@ class Radar : public engine::Component {
 
     void start() override;
     void onGUI() override;
-    bool wantsUpdate() const override { return false; }
 
     // The disc on the current screen (GUI pixels, origin top left).
     engine::Rect disc() const;

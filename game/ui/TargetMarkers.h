@@ -79,7 +79,6 @@ class TargetMarkers : public engine::Component {
 
     void start() override;
     void onGUI() override;
-    bool wantsUpdate() const override { return false; }
 
     // This frame's marks (nearest first) and groups, after the GUI pass.
     const std::vector<Mark>& marks() const { return marks_; }

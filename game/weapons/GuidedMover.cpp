@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/RigidBody.h"
 #include "game/damage/Damage.h"
+#include "game/weapons/Targeting.h"
 
 namespace game {
 
@@ -14,7 +15,6 @@ using engine::Time;
 using engine::Vec3;
 
 namespace {
-constexpr float kFarAway = 2147483648.0f;
 // Detonation comes this long before the end of life.
 constexpr float kDetonateEarly = 0.5f;
 }  // namespace
@@ -96,31 +96,16 @@ void GuidedMover::update() {
 }
 
 void GuidedMover::search() {
-    // The nearest object in the cone and in range over all target tags; ties keep the first found.
-    const Vec3 pos = transform().position();
-    const Vec3 fwd = transform().forward();
-    float best = kFarAway;
-    auto consider = [&](SceneObject* o) {
-        const Vec3 d = o->transform().position() - pos;
-        const float dist = glm::length(d);
-        const float c = glm::dot(fwd, engine::math::normalized(d));
-        if (c >= TargetLockDirection && dist < static_cast<float>(DistanceLock)) {
-            locked = true;
-            if (dist < best) {
-                Target = o;
-                best = dist;
-            }
-        }
-    };
-    for (const auto& tag : TargetTag) {
-        // The tag's index, read in place with no copy; "Untagged" has no index and is searched for.
-        if (tag == "Untagged") {
-            for (SceneObject* o : scene().findAllWithTag(tag)) consider(o);
-            continue;
-        }
-        for (SceneObject* o : scene().objectsWithTag(tag))
-            if (o->alive() && o->activeInHierarchy()) consider(o);
-    }
+    // The nearest object in the cone and in range over all target tags; anything in the cone locks.
+    const targeting::Cone cone{transform().position(), transform().forward(), TargetLockDirection,
+                               static_cast<float>(DistanceLock)};
+    targeting::Policy policy;
+    policy.cosine = targeting::Policy::Cosine::OfUnitWay;
+    policy.candidates = targeting::Policy::Candidates::LiveWithTag;
+    targeting::NearestInCone search(cone, policy);
+    for (const auto& tag : TargetTag) search.look(scene(), tag);
+    if (search.foundAny()) locked = true;
+    if (SceneObject* o = search.nearest()) Target = o;
 }
 
 }  // namespace game

@@ -24,7 +24,6 @@ class LeaveBullets : public engine::Component {
     void SetBulletCount(int current, int count);
 
     void start() override;
-    bool wantsUpdate() const override { return false; }
 };
 
 }  // namespace game

@@ -22,7 +22,6 @@ class LeavesBullets2 : public engine::Component {
     void SetBulletCount(int current, int count);
 
     void start() override;
-    bool wantsUpdate() const override { return false; }
 };
 
 }  // namespace game

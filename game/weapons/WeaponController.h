@@ -30,7 +30,6 @@ class WeaponController : public engine::Component {
     void SwitchWeapon();
 
     void awake() override;
-    bool wantsUpdate() const override { return false; }
 };
 
 }  // namespace game

@@ -23,6 +23,7 @@
 #include "game/weapons/Crosshair.h"
 #include "game/weapons/GuidedMover.h"
 #include "game/weapons/LeaveBullets.h"
+#include "game/weapons/Targeting.h"
 #include "game/weapons/WeaponSupport.h"
 
 namespace game {
@@ -37,8 +38,6 @@ namespace {
 // Longest aim ray; a ray that hits nothing aims at the point this far along it.
 constexpr float kAimRayLength = 2000;
 constexpr float kAimMissDistance = 1000;
-// Start of each tag's search for the nearest lock candidate.
-constexpr float kFarAway = 2147483648.0f;
 
 }  // namespace
 
@@ -161,7 +160,7 @@ void WeaponLauncher::Shoot() {
     const Vec3 forward = transform().forward();
 
     if (pl) {
-        engine::Log::debug("NAPAM");
+        engine::Log::debug("NAPAM");  // on purpose: every spread volley has always logged this line
         for (int i = 0; i < NumBullet; ++i) {
             if (Missile.empty()) continue;
             const Vec3 scatter(engine::Random::range(-Spread, Spread), engine::Random::range(-Spread, Spread),
@@ -242,39 +241,24 @@ void WeaponLauncher::update() {
     const bool mayLock = Seeker && now > timetolockcount + TimeToLock;
     if (mayLock || Target) {
         const engine::Transform& self = transform();
-        const Vec3 pos = self.position();
-        const Vec3 fwd = self.forward();
-        // Distance and cosine to a target, from one read of its position.
-        auto cosineAt = [&](const Vec3& at, float& distance) {
-            const Vec3 d = at - pos;
-            distance = glm::length(d);
-            return distance > 0 ? glm::dot(fwd, d) / distance : 1.0f;
-        };
+        const targeting::Cone cone{self.position(), self.forward(), AimDirection, DistanceLock};
+        const targeting::Policy policy;
 
         // Lock on to the nearest object in the cone and in range, once the lock delay has passed. A
         // later tag's winner replaces an earlier tag's.
         if (mayLock) {
+            targeting::NearestInCone search(cone, policy);
             for (const auto& tag : TargetTag) {
-                float best = kFarAway;
-                const auto& objects = scene().objectsWithTag(tag);
-                for (std::size_t i = 0; i < objects.size(); ++i) {
-                    engine::fetchAheadOfPoses(objects, i);
-                    SceneObject* o = objects[i];
-                    if (!o->activeInHierarchy()) continue;
-                    float d = 0;
-                    const float c = cosineAt(o->transform().position(), d);
-                    if (c >= AimDirection && d < best && d < DistanceLock) {
-                        Target = o;
-                        best = d;
-                    }
-                }
+                search.restart();
+                search.look(scene(), tag);
+                if (SceneObject* o = search.nearest()) Target = o;
             }
         }
 
         // Lose the lock when the target leaves the range or the cone.
         if (Target) {
             float d = 0;
-            const float c = cosineAt(Target->transform().position(), d);
+            const float c = targeting::cosineTo(cone, policy, Target->transform().position(), d);
             if (d > DistanceLock || c <= AimDirection) {
                 timetolockcount = now;
                 Target.reset();
@@ -324,25 +308,21 @@ void WeaponLauncher::onGUI() {
     std::shared_ptr<engine::Texture> marker;
     bool looked = false;
     const engine::Transform& self = transform();
-    const Vec3 here = self.position();
-    const Vec3 fwd = self.forward();
+    const targeting::Cone cone{self.position(), self.forward(), AimDirection - 0.1f, DistanceLock};
+    targeting::Policy policy;
+    policy.apexCounts = false;
     for (const auto& tag : TargetTag) {
-        const auto& objects = scene().objectsWithTag(tag);
-        for (std::size_t i = 0; i < objects.size(); ++i) {
-            engine::fetchAheadOfPoses(objects, i);
-            SceneObject* o = objects[i];
-            if (!o->activeInHierarchy()) continue;
-            const Vec3 d = o->transform().position() - here;
-            const float len = glm::length(d);
-            if (!(len > 0 && len < DistanceLock && glm::dot(fwd, d) / len >= AimDirection - 0.1f)) continue;
+        const bool drawn = targeting::forEachInCone(scene(), tag, cone, policy, [&](SceneObject& o, float) {
             if (!looked) {
                 marker = engine::guiTexture(TargetLockOnTexture);
                 looked = true;
-                if (!marker) return;  // a name the texture library does not know: no markers
+                if (!marker) return false;  // a name the texture library does not know: no markers
             }
-            const Vec3 sp = cam->worldToScreenPoint(o->transform().position());
+            const Vec3 sp = cam->worldToScreenPoint(o.transform().position());
             lockOnPoints_.emplace_back(sp.x, static_cast<float>(engine::Screen::height()) - sp.y);
-        }
+            return true;
+        });
+        if (!drawn) return;
     }
     drawLockOnMarkers(marker.get());
 }

@@ -14,6 +14,7 @@
 
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/TempDir.h"
+#include "tests/support/RunProgram.h"
 
 namespace {
 
@@ -44,25 +45,12 @@ RunResult run(const rotor_test::TempDir& dir, std::vector<std::string> args,
               const char* videoDriver = nullptr) {
     const std::string outPath = dir.file("stdout.txt"), errPath = dir.file("stderr.txt");
     args.insert(args.begin(), kProgram);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(dir.path().c_str()) != 0)
-            _exit(127);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        // The user's data folder is the test's own: the runs never see the developer's files.
-        setenv("XDG_DATA_HOME", (dir.path() / "data").c_str(), 1);
-        if (videoDriver) setenv("SDL_VIDEODRIVER", videoDriver, 1);
-        execv(kProgram.c_str(), argv.data());
-        _exit(127);
-    }
+    rotor_test::RunOptions options{outPath, errPath, dir.path()};
+    // The user's data folder is the test's own: the runs never see the developer's files.
+    options.environment.emplace_back("XDG_DATA_HOME", (dir.path() / "data").string());
+    if (videoDriver) options.environment.emplace_back("SDL_VIDEODRIVER", videoDriver);
     RunResult r;
-    int ws = 0;
-    if (pid > 0 && waitpid(pid, &ws, 0) == pid && WIFEXITED(ws)) r.status = WEXITSTATUS(ws);
+    r.status = rotor_test::runProgram(std::move(args), options);
     r.out = readFile(outPath);
     r.err = readFile(errPath);
     return r;

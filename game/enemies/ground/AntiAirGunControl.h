@@ -22,8 +22,6 @@ class AntiAirGunControl : public engine::Component {
     engine::Ref<engine::SceneObject> gunBody;    // turns about the vertical
     engine::Ref<engine::SceneObject> gunTurret;  // points straight at the helicopter
     float shootableDistance = 0;                 // the level sets it; with 0 the gun never turns
-    // A frame reads only these four of the component's own fields (its pose through the component's
-    // object), which keeps them in the component's first two cache lines.
 
     void start() override;
     void update() override;

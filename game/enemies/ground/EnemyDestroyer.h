@@ -38,7 +38,6 @@ class EnemyDestroyer : public engine::Component {
     bool dead() const { return dead_; }
 
     void start() override;
-    bool wantsUpdate() const override { return false; }
 
   protected:
     virtual void SetBlame() {}

@@ -18,7 +18,6 @@ class PatrolPoint : public engine::Component {
     void refresh();
 
     void awake() override;
-    bool wantsUpdate() const override { return false; }
 };
 
 }  // namespace game

@@ -43,8 +43,6 @@ class PatrolRoute : public engine::Component {
     // The target after reaching `next`, moving `direction` (+1 or -1) along the route.
     void advance(int& next, int& direction) const;
 
-    bool wantsUpdate() const override { return false; }
-
   private:
     std::vector<engine::Ref<engine::SceneObject>> activePatrollers;
 };

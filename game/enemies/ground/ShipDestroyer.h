@@ -26,7 +26,6 @@ class ShipDestroyer : public EnemyDestroyer {
 
     void start() override;
     void update() override;
-    bool wantsUpdate() const override { return true; }
 
   protected:
     void SetBlame() override;

@@ -18,24 +18,13 @@ namespace game {
 class ShootBullet : public engine::Component {
     ENGINE_COMPONENT(ShootBullet)
   public:
-    // Most frames end at the first test of update(), which reads only what sits here, in the cache line
-    // after the component's own: the helicopter, the rhythm and the clocks.
     engine::Ref<engine::SceneObject> player;  // "Player" when left empty
-    float shootInterval = 0.2f;               // a shot needs strictly more than this since the last one
-    float shootDuringTime = 1;                // length of a burst
-    float shootRestTime = 2;                  // length of a rest
-
-  private:
-    float lastRestTime = 0;
-    float shootingTime = 0;
-    float lastShootTime = 0;
-    bool restFlag = false;
-    engine::Transform* myTransform = nullptr;
-
-  public:
     engine::TemplateRef bullet;
-    float rndRange = 3;  // radius of the scatter added to the aim, in units
-    int kind = 0;        // 0: destroyer range (200), 1: boat range (150); others never fire
+    float rndRange = 3;          // radius of the scatter added to the aim, in units
+    float shootInterval = 0.2f;  // a shot needs strictly more than this since the last one
+    float shootDuringTime = 1;   // length of a burst
+    float shootRestTime = 2;     // length of a rest
+    int kind = 0;                // 0: destroyer range (200), 1: boat range (150); others never fire
 
     float range() const { return shootableDistance; }
     bool resting() const { return restFlag; }
@@ -51,6 +40,12 @@ class ShootBullet : public engine::Component {
     float shootableDistance = 0;
     engine::Ref<engine::SceneObject> vehicle_;  // its shots never strike it
     int playerLayer_ = -1;
+    engine::Transform* myTransform = nullptr;
+    // The rhythm: when the last rest began, how long the burst has run, when the last shot left.
+    float lastRestTime = 0;
+    float shootingTime = 0;
+    float lastShootTime = 0;
+    bool restFlag = false;
 };
 
 }  // namespace game

@@ -22,28 +22,15 @@ class SoldierBehaviour : public engine::Component {
   public:
     static constexpr float kTurnRate = 8.0f;
 
-    // What every frame reads comes first, in the two cache lines after the component's own: the range and
-    // view test here, the state and its settings in the next line; the shot and the walk come after.
     engine::Ref<engine::SceneObject> player;    // "Player" when left empty
     engine::Ref<engine::SceneObject> shootPos;  // the muzzle: shots and view tests start here
-
-  private:
-    engine::Transform* myTransform = nullptr;
-    float shootableDistance = 0;
-    int playerLayer_ = -1;
-    SoliderState sState = SoliderState::SHOOT;
-    bool timeFlag = false;
-    float timeCounter = 0;
-    float shootTime = 0;
-
-  public:
+    engine::TemplateRef bullet;
     float idleTime = 5;
     float moveTime = 1.1f;
     float shootTimeRange = 5;  // aiming lasts a random 1 to this many seconds
     float rndRange = 5;        // radius of the scatter added to the aim
     float moveSpeed = 3;
     bool moveable = true;  // walks after firing; otherwise rests at once
-    engine::TemplateRef bullet;
 
     SoliderState state() const { return sState; }
     float stateTime() const { return timeCounter; }
@@ -59,8 +46,16 @@ class SoldierBehaviour : public engine::Component {
     void idleState();
     void turnAbout(float degrees);
 
+    engine::Transform* myTransform = nullptr;
+    float shootableDistance = 0;
+    int playerLayer_ = -1;
     engine::Ref<engine::SceneObject> vehicle_;  // itself: its shots never strike it
     engine::Ref<engine::Animation> walk_;
+    // The state, how long it has lasted, and how long this aiming lasts.
+    SoliderState sState = SoliderState::SHOOT;
+    bool timeFlag = false;
+    float timeCounter = 0;
+    float shootTime = 0;
 };
 
 }  // namespace game

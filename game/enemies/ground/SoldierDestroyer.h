@@ -24,7 +24,6 @@ class SoldierDestroyer : public engine::Component {
     bool dead() const { return bFlag; }
 
     void start() override;
-    bool wantsUpdate() const override { return false; }
 
   private:
     void DeadSoldier();

@@ -14,6 +14,7 @@
 #include "engine/core/FieldContext.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "tests/support/Frames.h"
 
 using engine::AudioDevice;
 using engine::AudioDeviceOptions;
@@ -33,9 +34,7 @@ class AudioScene : public ::testing::Test {
         o.transform().setPosition(position);
         return o;
     }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine.frame(kFrame);
-    }
+    void frames(int n) { rotor_test::stepFrames(engine, n, kFrame); }
     engine::Engine engine;
 };
 

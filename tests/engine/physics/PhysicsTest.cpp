@@ -17,6 +17,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
+#include "tests/support/Frames.h"
 
 namespace {
 
@@ -57,9 +58,7 @@ class PhysicsTest : public ::testing::Test {
         o.addComponent<engine::SphereCollider>()->radius = radius;
         return o.addComponent<engine::RigidBody>();
     }
-    void steps(int n) {
-        for (int i = 0; i < n; ++i) engine.frame(0.02f);
-    }
+    void steps(int n) { rotor_test::stepFrames(engine, n, 0.02f); }
     engine::Engine engine;
 };
 

@@ -15,6 +15,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
+#include "tests/support/Frames.h"
 
 namespace {
 
@@ -74,9 +75,7 @@ class ProjectileTest : public ::testing::Test {
     }
     static Ears& ears(engine::RigidBody* b) { return *b->object().getComponent<Ears>(); }
     static Vec3 at(engine::RigidBody* b) { return b->object().transform().position(); }
-    void steps(int n) {
-        for (int i = 0; i < n; ++i) engine.frame(0.02f);
-    }
+    void steps(int n) { rotor_test::stepFrames(engine, n, 0.02f); }
     engine::Scene& scene() { return engine.scene(); }
     engine::Engine engine;
 };

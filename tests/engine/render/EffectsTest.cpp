@@ -16,6 +16,7 @@
 #include "engine/render/Sky.h"
 #include "engine/render/Terrain.h"
 #include "engine/render/Water.h"
+#include "tests/support/Frames.h"
 
 using namespace engine;
 
@@ -26,9 +27,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 class EffectScene : public ::testing::Test {
   protected:
     void SetUp() override { Time::reset(); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) eng.frame(kFrame);
-    }
+    void frames(int n) { rotor_test::stepFrames(eng, n, kFrame); }
     Engine eng;
 };
 

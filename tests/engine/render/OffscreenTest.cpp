@@ -23,6 +23,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/Water.h"
 #include "engine/render/Window.h"
+#include "tests/support/Frames.h"
 
 using namespace engine;
 
@@ -87,7 +88,7 @@ class Offscreen : public ::testing::Test {
         return o;
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) eng.frame(1.0f / 60);
+        rotor_test::stepFrames(eng, n, 1.0f / 60);
         pixels = renderer.readPixels();
     }
     Rgb at(int x, int yFromTop) const {

@@ -1,6 +1,6 @@
 #pragma once
-// A tiny scene for the damage tests: an engine with its physics world, templates built in code, helpers
-// to step frames, count live copies of a template and build enemy aircraft.
+// A tiny scene for the damage tests (see SceneTest), with its physics world, a count of the live copies
+// of a template and enemy aircraft built in code.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -20,29 +20,12 @@
 #include "engine/render/ParticleEmitter.h"
 #include "game/core/Level_Manager.h"
 #include "game/damage/DamageManager.h"
+#include "tests/support/SceneTest.h"
 
 namespace damagetest {
 
 using engine::SceneObject;
 using engine::Vec3;
-
-// Templates made by code: each builds its copy's components on a fresh object named name + "(Clone)".
-class CodeTemplates final : public engine::TemplateSource {
-  public:
-    using Builder = std::function<void(SceneObject&)>;
-    void add(const std::string& name, Builder b = {}) { builders_[name] = std::move(b); }
-    bool has(const std::string& name) const override { return builders_.count(name) > 0; }
-    SceneObject* build(engine::Scene& scene, const std::string& name, SceneObject* parent) override {
-        auto it = builders_.find(name);
-        if (it == builders_.end()) return nullptr;
-        SceneObject& o = scene.create(name + "(Clone)", parent);
-        if (it->second) it->second(o);
-        return &o;
-    }
-
-  private:
-    std::map<std::string, Builder> builders_;
-};
 
 // Remembers the rectangles of the textures drawn in the GUI pass.
 class RecordingDraw2D final : public engine::Draw2D {
@@ -62,30 +45,22 @@ class RecordingDraw2D final : public engine::Draw2D {
     std::vector<Image> images;
 };
 
-class DamageScene : public ::testing::Test {
+class DamageScene : public rotor_test::SceneTest {
   protected:
     void SetUp() override {
-        engine::Log::setPrintLevel(engine::LogLevel::Error);
-        engine::Log::clearErrors();
+        rotor_test::SceneTest::SetUp();
         engine::Random::seed(7);
-        engine::Screen::set(1280, 720);
         engine::Time::setTimeScale(1);
         game::Level_Manager::enemyCount = 10;
-        engine.scene().setTemplateSource(&templates);
         // The effects an aircraft uses; plain objects are enough to count them.
         for (const char* t : {"splash", "ground_impact", "hit_spark", "wreck", "f16a_Dead_off", "spark"})
             templates.add(t);
     }
     void TearDown() override {
         engine::Time::setTimeScale(1);
-        engine.scene().setTemplateSource(nullptr);
+        rotor_test::SceneTest::TearDown();
     }
 
-    engine::Scene& scene() { return engine.scene(); }
-    void frame(float dt = 1 / 60.f) { engine.frame(dt); }
-    void frames(int n, float dt = 1 / 60.f) {
-        for (int i = 0; i < n; ++i) engine.frame(dt);
-    }
     // Live copies of a template.
     int copies(const std::string& templ) {
         int n = 0;
@@ -100,11 +75,6 @@ class DamageScene : public ::testing::Test {
             if (!found && o.alive() && o.name() == templ + "(Clone)") found = &o;
         });
         return found;
-    }
-    SceneObject& place(const std::string& name, const Vec3& pos, SceneObject* parent = nullptr) {
-        SceneObject& o = scene().create(name, parent);
-        o.transform().setPosition(pos);
-        return o;
     }
 
     // An enemy aircraft: a static box collider, a DamageManager with the five effect entries (the smoke
@@ -128,9 +98,6 @@ class DamageScene : public ::testing::Test {
     static bool smoking(const game::DamageManager& dm) {
         return dm.paticle[2].object->getComponent<engine::ParticleEmitter>()->emit;
     }
-
-    CodeTemplates templates;
-    engine::Engine engine;
 };
 
 }  // namespace damagetest

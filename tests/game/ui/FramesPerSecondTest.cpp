@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/gui/DrawRecorder.h"
 #include "game/ui/FramesPerSecond.h"
+#include "tests/support/Frames.h"
 
 using engine::Vec4;
 using game::FramesPerSecond;
@@ -23,9 +24,7 @@ struct World {
     }
     ~World() { engine::Time::setTimeScale(1); }
     // Frame lengths that are exact in binary, so sums of them are exact.
-    void frames(int n, float dt) {
-        for (int i = 0; i < n; ++i) eng.frame(dt);
-    }
+    void frames(int n, float dt) { rotor_test::stepFrames(eng, n, dt); }
 };
 
 TEST(FramesPerSecondTest, AsksForSixtyFramesAndShowsTheFirstRateAfterOneSecond) {

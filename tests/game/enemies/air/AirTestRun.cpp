@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/platform/TempDir.h"
-#include "tests/game/HeadlessRun.h"
+#include "tests/support/RunProgram.h"
 
 namespace {
 

@@ -25,15 +25,14 @@
 #include "game/damage/DamageManager.h"
 #include "game/damage/DamageRules.h"
 #include "tests/game/ShippedSceneTest.h"
+#include "tests/support/Frames.h"
 
 namespace {
 
 class AirTestSceneTest : public rotor_test::ShippedSceneTest {
   protected:
     void SetUp() override { ShippedSceneTest::SetUp(); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine.frame(1 / 60.f);
-    }
+    void frames(int n) { rotor_test::stepFrames(engine, n, 1 / 60.f); }
     int alive(const std::string& name) {
         int n = 0;
         engine.scene().forEach([&](engine::SceneObject& o) {

@@ -2,10 +2,7 @@
 // drives keeping its gaps and the ship and boat follow their routes; with the three fire zones held the
 // enemies fall, the mission's count drops by exactly one per counted enemy, and the wrecks leave on
 // their own delays.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <fstream>
@@ -14,6 +11,7 @@
 #include <vector>
 
 #include "engine/platform/TempDir.h"
+#include "tests/support/RunProgram.h"
 
 namespace {
 
@@ -49,21 +47,7 @@ nlohmann::json run(Input input, int frames) {
                                      "--report",   dir.file("report.json")};
     for (const auto& t : kCounted) args.insert(args.end(), {"--watch", t});
     args.insert(args.end(), {"--watch", kVessel, "--watch", "Player"});
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int out = open(dir.file("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0) _exit(127);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        execv(kProgram.c_str(), argv.data());
-        _exit(127);
-    }
-    int ws = 0;
-    if (pid <= 0 || waitpid(pid, &ws, 0) != pid || !WIFEXITED(ws) || WEXITSTATUS(ws) != 0) return nullptr;
-    std::ifstream in(dir.file("report.json"));
-    return nlohmann::json::parse(in, nullptr, false);
+    return rotor_test::runForReport(args, dir.file("out.txt"), dir.file("report.json"));
 }
 
 bool exists(const nlohmann::json& r, const std::string& name) {

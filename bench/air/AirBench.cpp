@@ -105,6 +105,9 @@ BENCHMARK(AircraftFighting)->Arg(10)->Arg(100)->Arg(1000)->Iterations(600)->Unit
 // The shots in flight swell every time the jets' break-away turns end together, a beat of about 25.5 s,
 // and the swells settle from the third one on, about 60 s in. So the measure starts at 60 s and covers
 // one beat.
+// A cell holds about 210 objects at the top of the scene (aircraft, shots, sparks, debris), so at 4,500
+// the scene's limit of 20,000 is met at the swells and some shots and effects are not made: the shots
+// per cell come out a few percent under those at 45 and 450.
 constexpr float kAirCellSpacing = 4000;
 constexpr int kAirSteadyAfterFrames = 60 * 60;
 constexpr int kAirBeatFrames = 1530;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/Cells.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
@@ -240,7 +241,7 @@ const bool registered = [] {
 // density of enemies and shots is that of one cell at every size: the cost per enemy should stay flat.
 // The shots in flight rise and fall with the bursts and rests, which keep in step over a 3 s beat, and the
 // beat's peak grows for the first 12 s. So the measure starts at 12 s and covers whole beats.
-constexpr int kCellEnemies = 45;
+using bench::kCellEnemies;
 constexpr float kCellSpacing = 1000;
 constexpr int kSteadyAfterFrames = 12 * 60;
 constexpr int kBeatFrames = 3 * 60;
@@ -250,52 +251,26 @@ void GroundEnemiesInCells(benchmark::State& state) {
     engine::Random::seed(1);
     const int enemies = int(state.range(0));
     const int cells = enemies / kCellEnemies;
-    const int side = int(std::ceil(std::sqrt(double(cells))));
     engine::Engine eng;
     ShotTemplate shots;
     shots.live = state.range(1) != 0;
     engine::Scene& s = eng.scene();
     s.setTemplateSource(&shots);
     for (int c = 0; c < cells; ++c) {
-        const Vec3 centre(float(c % side) * kCellSpacing, 0, float(c / side) * kCellSpacing);
+        const Vec3 centre = bench::cellCentre(c, cells, kCellSpacing);
         SceneObject& heli = helicopter(s, centre + Vec3(0, 50, 0));
         addTrucks(s, kCellEnemies / 4, centre, &heli);
         addSoldiers(s, kCellEnemies / 4, centre, &heli);
         addGuns(s, kCellEnemies - 2 * (kCellEnemies / 4), heli.transform().position(), &heli);
     }
     for (int i = 0; i < kSteadyAfterFrames; ++i) eng.frame(1.0f / 60);
-    // Shots in flight per cell, on average and at the beat's peak, counted every 6th frame outside the
-    // timing: they match one cell's at every size when the cells keep to themselves.
-    long frames = 0, samples = 0;
-    double shotsSum = 0, shotsPeak = 0;
-    for (auto _ : state) {
-        eng.frame(1.0f / 60);
-        if (++frames % 6 == 0) {
-            state.PauseTiming();
-            const double n = double(s.findObjectsOfType<game::Damage>().size()) / cells;
-            shotsSum += n;
-            shotsPeak = std::max(shotsPeak, n);
-            ++samples;
-            state.ResumeTiming();
-        }
-    }
-    state.counters["us/enemy"] = benchmark::Counter(
-        double(frames) * double(enemies), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["shots/cell"] = samples ? shotsSum / double(samples) : 0;
-    state.counters["peak shots/cell"] = shotsPeak;
+    bench::timeCells(state, eng, enemies, cells, [&] { return s.findObjectsOfType<game::Damage>().size(); });
     s.setTemplateSource(nullptr);
 }
 // Two beats (6 s of game time) at every size, six at 45, where a frame is short; with the shots as the
 // game has them (1) and without them (0).
-const bool registeredCells = [] {
-    for (int shots : {1, 0})
-        for (int enemies : {45, 450, 4500})
-            benchmark::RegisterBenchmark("GroundEnemiesInCells", GroundEnemiesInCells)
-                ->ArgNames({"enemies", "shots"})
-                ->Args({enemies, shots})
-                ->Iterations((enemies == 45 ? 6 : 2) * kBeatFrames)
-                ->Unit(benchmark::kMillisecond);
-    return true;
-}();
+const bool registeredCells =
+    bench::registerCells("GroundEnemiesInCells", GroundEnemiesInCells,
+                         [](int enemies) { return (enemies == 45 ? 6 : 2) * kBeatFrames; });
 
 }  // namespace

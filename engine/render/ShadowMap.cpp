@@ -1,11 +1,10 @@
 #include "engine/render/ShadowMap.h"
 
-#include <epoxy/gl.h>
-
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/render/GL.h"
 #include "engine/render/GLResources.h"
 
 namespace engine {

@@ -8,7 +8,8 @@ const char* shaderPrelude() {
 #ifdef __EMSCRIPTEN__
     return "#version 300 es\n"
            "precision highp float;\n"
-           "precision highp int;\n";
+           "precision highp int;\n"
+           "precision highp sampler2DShadow;\n";  // ES gives shadow samplers no default precision
 #else
     return "#version 330 core\n";
 #endif

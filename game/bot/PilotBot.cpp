@@ -348,14 +348,7 @@ bool PilotBot::clearShot(const MissionEnemy& target, const Vec3& aimAt, int weap
     return true;
 }
 
-PilotBot::Controls PilotBot::fly(engine::Scene& scene) {
-    Controls out;
-    const float now = engine::Time::time();
-    const float dt = engine::Time::deltaTime();
-    const engine::Transform& body = player_->transform();
-    const Vec3 pos = body.position();
-    const float heading = headingOf(body.forward());
-
+float PilotBot::noteDamage(float now) {
     // Fire taken: how much health the last few seconds cost.
     const float health = GlobalGameState::myhealth;
     if (now - damageWindowStart_ > kDamageWindow) {
@@ -364,7 +357,10 @@ PilotBot::Controls PilotBot::fly(engine::Scene& scene) {
     }
     if (lastHealth_ >= 0 && health < lastHealth_) damageInWindow_ += lastHealth_ - health;
     lastHealth_ = health;
+    return health;
+}
 
+const MissionEnemy* PilotBot::pickTarget(engine::Scene& scene, float now, const Vec3& pos, float heading) {
     const std::vector<MissionEnemy>& enemies = MissionEnemies::of(scene);
     const MissionEnemy* target = nullptr;
     for (const MissionEnemy& e : enemies)
@@ -380,7 +376,8 @@ PilotBot::Controls PilotBot::fly(engine::Scene& scene) {
         target_ = target ? target->object() : nullptr;
         retargetAt_ = now + kRetargetSeconds;
     }
-    // A target that shots do not hurt (hidden in a way the aim cannot tell) is left for a while.
+    // A target that shots do not hurt (hidden in a way the aim cannot tell) is left for a while. It is
+    // still flown at for the rest of this frame.
     if (target) {
         const float left = target->health();
         if (left < targetHealth_ || target->object() != progressObject_.get()) {
@@ -404,45 +401,137 @@ PilotBot::Controls PilotBot::fly(engine::Scene& scene) {
         target_.reset();
         retargetAt_ = now;
     }
-    if (!target) {
-        // Nothing left to find: hold level flight where we are.
-        out.vertical = clamp1((pos.y - kCruiseAltitude) * 0.02f);
-        return out;
-    }
+    return target;
+}
 
+PilotBot::Aim PilotBot::lead(const MissionEnemy& target, const Vec3& pos, float dt) {
     // Where the target will be when the shot arrives (shots reach the point under the crosshair in
     // about the same time whatever its distance).
-    const Vec3 seen = target->position() + Vec3(0, aimHeight(target->kind()), 0);
-    if (target->object() != trackedObject_.get()) {
-        trackedObject_ = target->object();
+    const Vec3 seen = target.position() + Vec3(0, aimHeight(target.kind()), 0);
+    if (target.object() != trackedObject_.get()) {
+        trackedObject_ = target.object();
         trackedVelocity_ = Vec3(0);
     } else if (dt > 0) {
         const Vec3 v = (seen - trackedPosition_) / dt;
         trackedVelocity_ += (v - trackedVelocity_) * std::min(1.0f, dt * 4);
     }
     trackedPosition_ = seen;
-    const int weapon = chooseWeapon(*target, glm::length(seen - pos));
-    const float flight = weapon == GlobalGameState::ZONE_MISSILE ? kRocketFlight : kBulletFlight;
-    const Vec3 aimAt = weapon == GlobalGameState::ZONE_GUIDEMISSILE ? seen : seen + trackedVelocity_ * flight;
+    Aim aim;
+    aim.weapon = chooseWeapon(target, glm::length(seen - pos));
+    const float flight = aim.weapon == GlobalGameState::ZONE_MISSILE ? kRocketFlight : kBulletFlight;
+    aim.at = aim.weapon == GlobalGameState::ZONE_GUIDEMISSILE ? seen : seen + trackedVelocity_ * flight;
+    return aim;
+}
 
-    const Vec3 to = aimAt - pos;
-    const float dh = horizontal(to);
-    const float yawError = wrap180(headingOf(to) - heading);
+bool PilotBot::breakAway(float now, float health, const Vec3& to, float heading, Controls& out) {
     const float maxHealth = GlobalGameState::maxHealth;
-
     if (evadeUntil_ < now && health < maxHealth * kEvadeHealth &&
         damageInWindow_ > maxHealth * kEvadeDamage) {
         evadeUntil_ = now + kEvadeSeconds;
         evadeHeading_ = headingOf(to) + 180.0f;
         damageInWindow_ = 0;
     }
-    if (now < evadeUntil_) {
-        // Break away: turn off the line of fire, climb, and run.
-        out.horizontal = clamp1(wrap180(evadeHeading_ - heading) / 15.0f);
-        out.vertical = -0.35f;
-        out.zones.push_back(GlobalGameState::ZONE_FORWARD);
+    if (now >= evadeUntil_) return false;
+    // Break away: turn off the line of fire, climb, and run.
+    out.horizontal = clamp1(wrap180(evadeHeading_ - heading) / 15.0f);
+    out.vertical = -0.35f;
+    out.zones.push_back(GlobalGameState::ZONE_FORWARD);
+    return true;
+}
+
+PilotBot::ScreenError PilotBot::crosshairError(const Vec3& aimAt) const {
+    // The crosshair's error on screen.
+    ScreenError e;
+    if (camera_ && crosshair_) {
+        const Vec3 sp = camera_->worldToScreenPoint(aimAt);
+        const engine::Vec2 aim = crosshair_->AimPoint();
+        const float w = static_cast<float>(std::max(1, engine::Screen::width()));
+        const float h = static_cast<float>(std::max(1, engine::Screen::height()));
+        e.onScreen = sp.z > 0;
+        e.x = (sp.x - aim.x) / w;
+        e.y = (sp.y - aim.y) / h;
+    }
+    return e;
+}
+
+void PilotBot::steer(const Vec3& pos, const Vec3& aimAt, const Approach& a, const ScreenError& err, float dt,
+                     Controls& out) {
+    const Vec3& to = a.to;
+    const float dh = a.dh, bandMiddle = (a.nearest + a.farthest) / 2;
+    const float maxTilt = pilot_->maxTilt > 0 ? pilot_->maxTilt : 50.0f;
+    if (err.onScreen && std::abs(a.yawError) < 25)
+        out.horizontal = clamp1(err.x * 5.0f);
+    else
+        out.horizontal = clamp1(a.yawError / 15.0f);
+
+    if (!a.placed) {
+        // Move to the firing point: on the line from the target, in the middle of the band, at the
+        // firing height. The nose points the push at it (forward, or backward at half strength when
+        // the target is too close).
+        const Vec3 away = dh > 1 ? Vec3(-to.x / dh, 0, -to.z / dh) : Vec3(0, 0, -1);
+        const Vec3 spot = Vec3(aimAt.x, a.wanted, aimAt.z) + away * bandMiddle;
+        const Vec3 toSpot = spot - pos;
+        const float slope =
+            std::atan2(-toSpot.y, std::max(horizontal(toSpot), 30.0f)) * engine::math::kRad2Deg;
+        if (dh >= a.nearest) {
+            out.vertical = clamp1(slope / maxTilt);
+            out.zones.push_back(GlobalGameState::ZONE_FORWARD);
+        } else {
+            out.vertical = clamp1(-slope / maxTilt);
+            out.zones.push_back(GlobalGameState::ZONE_BACKWARD);
+        }
+        pitchTrim_ = 0;
+    } else {
+        // Hold the place and aim: the nose follows the geometry, and the error on screen trims it.
+        const float depression = std::atan2(pos.y - aimAt.y, dh) * engine::math::kRad2Deg;
+        if (err.onScreen) pitchTrim_ = std::clamp(pitchTrim_ - err.y * 60.0f * 0.8f * dt, -25.0f, 25.0f);
+        out.vertical = clamp1((depression + pitchTrim_) / maxTilt);
+    }
+}
+
+void PilotBot::fireWhenAimed(const MissionEnemy& target, const Aim& aim, const Approach& a,
+                             const ScreenError& err, float now, float dt, Controls& out) {
+    // Fire whenever the crosshair lies on the target and the shot would reach it.
+    const float distance = glm::length(a.to);
+    const float tolerance = std::clamp(targetSize(target.kind()) / std::max(distance, 1.0f), 0.005f, 0.08f);
+    const bool aimed = err.onScreen && std::abs(err.x) < tolerance && std::abs(err.y) < tolerance;
+    // A locked guided missile needs no more aim than the rack's own cone.
+    const bool homing = aim.weapon == GlobalGameState::ZONE_GUIDEMISSILE && guided_ && guided_->Target;
+    if ((aimed || homing) && a.dh < a.farthest + kEngageMargin) {
+        if (clearShot(target, aim.at, aim.weapon)) {
+            blockedSince_ = -1;
+            out.zones.push_back(aim.weapon);
+            firingSince_ += dt;
+        } else if (blockedSince_ < 0) {
+            blockedSince_ = now;
+        } else if (a.placed && now - blockedSince_ > kBlockedSeconds) {
+            heightBoost_ = std::min(heightBoost_ + kHeightStep, kHighest);
+            blockedSince_ = -1;
+        }
+    }
+}
+
+PilotBot::Controls PilotBot::fly(engine::Scene& scene) {
+    Controls out;
+    const float now = engine::Time::time();
+    const float dt = engine::Time::deltaTime();
+    const engine::Transform& body = player_->transform();
+    const Vec3 pos = body.position();
+    const float heading = headingOf(body.forward());
+
+    const float health = noteDamage(now);
+    const MissionEnemy* target = pickTarget(scene, now, pos, heading);
+    if (!target) {
+        // Nothing left to find: hold level flight where we are.
+        out.vertical = clamp1((pos.y - kCruiseAltitude) * 0.02f);
         return out;
     }
+
+    const Aim aim = lead(*target, pos, dt);
+    const Vec3 to = aim.at - pos;
+    const float dh = horizontal(to);
+    const float yawError = wrap180(headingOf(to) - heading);
+    if (breakAway(now, health, to, heading, out)) return out;
 
     const Band band = standOff(target->kind());
     if (dh > band.farthest + kEngageMargin || std::abs(yawError) > 70) {
@@ -457,7 +546,7 @@ PilotBot::Controls PilotBot::fly(engine::Scene& scene) {
     // The height to fire from: high enough over the target to look down past ridges and roofs,
     // raised further each time the view of it was found blocked.
     const float bandMiddle = (band.nearest + band.farthest) / 2;
-    const float wanted = std::clamp(aimAt.y + bandMiddle * kFiringSlope + heightBoost_, kLowest, kHighest);
+    const float wanted = std::clamp(aim.at.y + bandMiddle * kFiringSlope + heightBoost_, kLowest, kHighest);
     // In place once inside the band at about the height; it stays so until well outside (no dithering).
     const float slack = placed_ ? kHeightSlack * 1.6f : kHeightSlack;
     const float bandSlack = placed_ ? 30.0f : 0.0f;
@@ -465,66 +554,10 @@ PilotBot::Controls PilotBot::fly(engine::Scene& scene) {
         dh >= band.nearest - bandSlack && dh <= band.farthest + bandSlack && std::abs(pos.y - wanted) < slack;
     placed_ = placed;
 
-    // The crosshair's error on screen.
-    float ex = 0, ey = 0;
-    bool onScreen = false;
-    if (camera_ && crosshair_) {
-        const Vec3 sp = camera_->worldToScreenPoint(aimAt);
-        const engine::Vec2 aim = crosshair_->AimPoint();
-        const float w = static_cast<float>(std::max(1, engine::Screen::width()));
-        const float h = static_cast<float>(std::max(1, engine::Screen::height()));
-        onScreen = sp.z > 0;
-        ex = (sp.x - aim.x) / w;
-        ey = (sp.y - aim.y) / h;
-    }
-    const float maxTilt = pilot_->maxTilt > 0 ? pilot_->maxTilt : 50.0f;
-    if (onScreen && std::abs(yawError) < 25)
-        out.horizontal = clamp1(ex * 5.0f);
-    else
-        out.horizontal = clamp1(yawError / 15.0f);
-
-    if (!placed) {
-        // Move to the firing point: on the line from the target, in the middle of the band, at the
-        // firing height. The nose points the push at it (forward, or backward at half strength when
-        // the target is too close).
-        const Vec3 away = dh > 1 ? Vec3(-to.x / dh, 0, -to.z / dh) : Vec3(0, 0, -1);
-        const Vec3 spot = Vec3(aimAt.x, wanted, aimAt.z) + away * bandMiddle;
-        const Vec3 toSpot = spot - pos;
-        const float slope =
-            std::atan2(-toSpot.y, std::max(horizontal(toSpot), 30.0f)) * engine::math::kRad2Deg;
-        if (dh >= band.nearest) {
-            out.vertical = clamp1(slope / maxTilt);
-            out.zones.push_back(GlobalGameState::ZONE_FORWARD);
-        } else {
-            out.vertical = clamp1(-slope / maxTilt);
-            out.zones.push_back(GlobalGameState::ZONE_BACKWARD);
-        }
-        pitchTrim_ = 0;
-    } else {
-        // Hold the place and aim: the nose follows the geometry, and the error on screen trims it.
-        const float depression = std::atan2(pos.y - aimAt.y, dh) * engine::math::kRad2Deg;
-        if (onScreen) pitchTrim_ = std::clamp(pitchTrim_ - ey * 60.0f * 0.8f * dt, -25.0f, 25.0f);
-        out.vertical = clamp1((depression + pitchTrim_) / maxTilt);
-    }
-
-    // Fire whenever the crosshair lies on the target and the shot would reach it.
-    const float distance = glm::length(to);
-    const float tolerance = std::clamp(targetSize(target->kind()) / std::max(distance, 1.0f), 0.005f, 0.08f);
-    const bool aimed = onScreen && std::abs(ex) < tolerance && std::abs(ey) < tolerance;
-    // A locked guided missile needs no more aim than the rack's own cone.
-    const bool homing = weapon == GlobalGameState::ZONE_GUIDEMISSILE && guided_ && guided_->Target;
-    if ((aimed || homing) && dh < band.farthest + kEngageMargin) {
-        if (clearShot(*target, aimAt, weapon)) {
-            blockedSince_ = -1;
-            out.zones.push_back(weapon);
-            firingSince_ += dt;
-        } else if (blockedSince_ < 0) {
-            blockedSince_ = now;
-        } else if (placed && now - blockedSince_ > kBlockedSeconds) {
-            heightBoost_ = std::min(heightBoost_ + kHeightStep, kHighest);
-            blockedSince_ = -1;
-        }
-    }
+    const Approach approach{to, dh, yawError, band.nearest, band.farthest, wanted, placed};
+    const ScreenError err = crosshairError(aim.at);
+    steer(pos, aim.at, approach, err, dt, out);
+    fireWhenAimed(*target, aim, approach, err, now, dt, out);
     return out;
 }
 

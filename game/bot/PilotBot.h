@@ -59,7 +59,36 @@ class PilotBot {
     void menu(engine::Scene& scene);
     void mission(engine::Scene& scene);
     void findMissionObjects(engine::Scene& scene);
+    // Where the shot goes: the weapon chosen and the point aimed at (ahead of a moving target).
+    struct Aim {
+        int weapon;
+        engine::Vec3 at;
+    };
+    // The target as seen from the helicopter once within reach of its stand-off band.
+    struct Approach {
+        engine::Vec3 to;                  // from the helicopter to the aim point
+        float dh, yawError;               // horizontal distance, and degrees to turn to face it
+        float nearest, farthest, wanted;  // the band, and the height to fire from
+        bool placed;                      // at the firing point
+    };
+    // The crosshair's error on screen, as fractions of the screen's size.
+    struct ScreenError {
+        float x = 0, y = 0;
+        bool onScreen = false;
+    };
+
+    // One frame of flight, in this order: note the fire taken, pick the target, lead it, break away
+    // or transit, else steer to the firing point and fire once aimed.
     Controls fly(engine::Scene& scene);
+    float noteDamage(float now);  // gives the health now
+    const MissionEnemy* pickTarget(engine::Scene& scene, float now, const engine::Vec3& pos, float heading);
+    Aim lead(const MissionEnemy& target, const engine::Vec3& pos, float dt);
+    bool breakAway(float now, float health, const engine::Vec3& to, float heading, Controls& out);
+    ScreenError crosshairError(const engine::Vec3& aimAt) const;
+    void steer(const engine::Vec3& pos, const engine::Vec3& aimAt, const Approach& a, const ScreenError& err,
+               float dt, Controls& out);
+    void fireWhenAimed(const MissionEnemy& target, const Aim& aim, const Approach& a, const ScreenError& err,
+                       float now, float dt, Controls& out);
     const MissionEnemy* chooseTarget(const std::vector<MissionEnemy>& enemies, const engine::Vec3& from,
                                      float heading);
     int chooseWeapon(const MissionEnemy& target, float distance) const;

@@ -1,0 +1,315 @@
+// The steps of a frame's 3D pass, in the order Renderer::render runs them.
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GLResources.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/render/RendererImpl.h"
+#include "engine/render/Sky.h"
+
+namespace engine {
+
+using namespace renderpass;
+
+namespace {
+
+void bindTexture(const Texture* t) {
+    glBindTexture(GL_TEXTURE_2D, t ? gl::textureId(*t) : gl::whiteTexture());
+}
+
+}  // namespace
+
+// Sky, after the opaque meshes so that only the pixels they left get its shading.
+void Renderer::Impl::drawSky(const FrameView& f, RenderStats& stats) {
+    const Environment& env = f.env;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(skyProgram);
+    const Mat4 skyInv = glm::inverse(f.proj * Mat4(glm::mat3(f.view)));
+    glUniformMatrix4fv(skyInvVp, 1, GL_FALSE, &skyInv[0][0]);
+    glUniform3fv(skyZenith, 1, &env.zenith[0]);
+    glUniform3fv(skyHorizon, 1, &env.horizon[0]);
+    glUniform3fv(skyFog, 1, &env.fogColour[0]);
+    glUniform3fv(skySunDir, 1, &env.sunDirection[0]);
+    glUniform3fv(skySunColour, 1, &env.sunColour[0]);
+    glUniform1f(skyStars, env.stars);
+    glBindVertexArray(skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    ++stats.drawCalls;
+    stats.triangles += 1;
+}
+
+// Opaque meshes: our triangles wind outwards in the game's left-handed space, which the view
+// matrix mirrors, so front faces reach the GPU clockwise.
+void Renderer::Impl::beginMeshPass(const FrameView& f) {
+    const Environment& env = f.env;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    const MeshProgram& mp = mesh;
+    glUseProgram(mp.id);
+    glUniformMatrix4fv(mp.viewProj, 1, GL_FALSE, &f.vp[0][0]);
+    glUniform1f(mp.time, Time::time());
+    glUniform1f(mp.wave, 0);
+    glUniform1i(mp.tex, 0);
+    glUniform3fv(mp.sunDir, 1, &env.sunDirection[0]);
+    glUniform3fv(mp.sunColour, 1, &env.sunColour[0]);
+    glUniform3fv(mp.ambient, 1, &env.ambient[0]);
+    glUniform3fv(mp.fogColour, 1, &env.fogColour[0]);
+    glUniform2fv(mp.fog, 1, &f.fog[0]);
+    glUniform3fv(mp.camPos, 1, &f.camPos[0]);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+// Gathers the instances of every dynamic renderer, grouped by mesh and material kind.
+void Renderer::Impl::gatherInstances(const Scene& scene, const Frustum& frustum) {
+    groups.clear();
+    lastGroupOfMesh.clear();
+    gathered.clear();
+    for (MeshRenderer* r : Registry<MeshRenderer>::items()) {
+        if (r->isStatic || &r->scene() != &scene || !r->object().activeInHierarchy()) continue;
+        Mesh* m = r->mesh();
+        if (!m || m->indices.empty()) continue;
+        const Material& mat = r->material();
+        if (mat.colour.a <= 0) continue;
+        const Mat4 xf = r->transform().localToWorld();
+        const Vec3 centre = Vec3(xf * Vec4(m->boundsCentre, 1));
+        if (!frustum.visible(centre, m->boundsRadius * maxScale(xf) + mat.waveHeight * 2)) continue;
+        const Texture* tex = mat.mainTexture.get();
+        const bool transparent = mat.colour.a < 0.999f;
+        const auto last = lastGroupOfMesh.try_emplace(m, kNoGroup).first;
+        std::size_t g = last->second;
+        while (g != kNoGroup && !(groups[g].texture == tex && groups[g].wave == mat.waveHeight &&
+                                  groups[g].transparent == transparent))
+            g = groups[g].sameMeshBefore;
+        if (g == kNoGroup) {
+            g = groups.size();
+            groups.push_back({m, tex, mat.waveHeight, transparent, last->second});
+            last->second = g;
+        }
+        ++groups[g].count;
+        gathered.push_back({g, makeInstance(xf, mat.colour)});
+    }
+}
+
+// One upload of every instance of the frame (the static batches use the identity at 0), each group's
+// instances together, the groups in drawing order.
+void Renderer::Impl::uploadInstances() {
+    std::size_t uploaded = 1;
+    for (int pass = 0; pass < 3; ++pass)
+        for (DrawGroup& g : groups)
+            if (g.pass() == pass) {
+                g.first = uploaded;
+                uploaded += g.count;
+            }
+    instances.resize(uploaded);
+    instances[kIdentityAt] = makeInstance(Mat4(1), Vec4(1));
+    for (const GroupedInstance& gi : gathered) {
+        DrawGroup& g = groups[gi.group];
+        instances[g.first + g.placed++] = gi.instance;
+    }
+    std::sort(groups.begin(), groups.end(),
+              [](const DrawGroup& a, const DrawGroup& b) { return a.first < b.first; });
+
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    const std::size_t bytes = instances.size() * sizeof(Instance);
+    if (bytes > instanceCapacity) instanceCapacity = std::max<std::size_t>(bytes * 2, 64 * 1024);
+    // Fresh storage each frame (the old is orphaned) so the driver need not wait for last frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+}
+
+void Renderer::Impl::bindInstances(std::size_t first) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    const auto stride = static_cast<GLsizei>(sizeof(Instance));
+    const std::size_t base = first * sizeof(Instance);
+    for (GLuint a = 0; a < 4; ++a) {
+        glEnableVertexAttribArray(4 + a);
+        glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(Instance, m) + a * 4 * sizeof(float)));
+    }
+    glEnableVertexAttribArray(8);
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + offsetof(Instance, colour)));
+}
+
+// The sun's shadow map over the ground ahead of the camera, the helicopter's shadow in it: the
+// opaque static batches and the opaque instances drawn into it, then bound for the mesh shader.
+void Renderer::Impl::shadowPass(const FrameView& f) {
+    const MeshProgram& mp = mesh;
+    if (shadow.ready()) {
+        // Centred where the view meets the ground (taken as level 0), at most 160 m ahead.
+        const Vec3 forward = f.camera->transform().rotation() * math::kForward;
+        const float toGround = forward.y < -0.05f ? f.camPos.y / -forward.y : 160.0f;
+        const Vec3 focus = f.camPos + forward * std::clamp(toGround * 0.75f, 30.0f, 160.0f);
+        shadow.begin(focus, f.env.sunDirection);
+        // What may cast into the square: inside the light's box (which reaches back towards the sun).
+        const Frustum light(shadow.lightViewProj());
+        for (StaticBatch& b : statics) {
+            if (b.transparent || !light.visible(b.mesh->boundsCentre, b.mesh->boundsRadius)) continue;
+            glBindVertexArray(gl::meshVao(*b.mesh));
+            bindInstances(kIdentityAt);
+            glDrawElementsInstanced(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr, 1);
+        }
+        for (const DrawGroup& g : groups) {
+            // The ground itself (a mesh larger than the shadowed square) casts nothing.
+            if (g.transparent || g.wave > 0 || g.mesh->boundsRadius > ShadowMap::kRadius * 4) continue;
+            glBindVertexArray(gl::meshVao(*g.mesh));
+            // Only the instances that can cast into the square, in runs of neighbours.
+            const auto casts = [&](std::size_t i) {
+                const Instance& in = instances[i];
+                Mat4 xf;
+                std::copy(in.m, in.m + 16, &xf[0][0]);
+                return light.visible(Vec3(xf * Vec4(g.mesh->boundsCentre, 1)),
+                                     g.mesh->boundsRadius * maxScale(xf));
+            };
+            for (std::size_t i = g.first, end = g.first + g.count; i < end;) {
+                if (!casts(i)) {
+                    ++i;
+                    continue;
+                }
+                std::size_t j = i + 1;
+                while (j < end && casts(j)) ++j;
+                bindInstances(i);
+                glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(g.mesh->indices.size()),
+                                        GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(j - i));
+                i = j;
+            }
+        }
+        shadow.end();
+        glUseProgram(mp.id);
+        glFrontFace(GL_CW);
+        glUniformMatrix4fv(mp.shadowVp, 1, GL_FALSE, &shadow.lightViewProj()[0][0]);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadow.depthTexture());
+        glActiveTexture(GL_TEXTURE0);
+    }
+    glUniform1i(mp.shadow, 1);
+    glUniform1f(mp.shadowOn, shadow.ready() ? 1.0f : 0.0f);
+}
+
+void Renderer::Impl::drawStatics(bool transparent, const Frustum& frustum, RenderStats& stats) {
+    for (StaticBatch& b : statics) {
+        if (b.transparent != transparent) continue;
+        if (!frustum.visible(b.mesh->boundsCentre, b.mesh->boundsRadius)) continue;
+        bindTexture(b.texture);
+        glBindVertexArray(gl::meshVao(*b.mesh));
+        if (!b.mesh->vertices.empty()) {
+            std::vector<Vertex>().swap(b.mesh->vertices);
+            std::vector<std::uint32_t>().swap(b.mesh->indices);
+        }
+        bindInstances(kIdentityAt);
+        glDrawElementsInstanced(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr, 1);
+        ++stats.drawCalls;
+        ++stats.staticBatches;
+        stats.triangles += b.triangles;
+    }
+}
+
+// The sky goes in before anything see-through is blended over it, then the see-through static batches.
+void Renderer::Impl::beginBlending(const FrameView& f, const Frustum& frustum, RenderStats& stats) {
+    drawSky(f, stats);
+    glUseProgram(mesh.id);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    drawStatics(true, frustum, stats);
+}
+
+// The groups in drawing order: water, the opaque static batches and instances, the sky, and what is
+// see-through.
+void Renderer::Impl::drawGroups(const FrameView& f, const Frustum& frustum, RenderStats& stats) {
+    const MeshProgram& mp = mesh;
+    bool blending = false, staticsDrawn = false;
+    auto opaqueDone = [&] {
+        drawStatics(false, frustum, stats);
+        staticsDrawn = true;
+    };
+    for (const DrawGroup& g : groups) {
+        if (g.wave <= 0 && !staticsDrawn) opaqueDone();
+        if (g.transparent && !blending) {
+            beginBlending(f, frustum, stats);
+            blending = true;
+        }
+        glUniform1f(mp.wave, g.wave);
+        if (g.wave > 0) glDisable(GL_CULL_FACE);
+        bindTexture(g.texture);
+        glBindVertexArray(gl::meshVao(*g.mesh));
+        bindInstances(g.first);
+        const auto count = static_cast<GLsizei>(g.count);
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(g.mesh->indices.size()), GL_UNSIGNED_INT,
+                                nullptr, count);
+        if (g.wave > 0) glEnable(GL_CULL_FACE);
+        glUniform1f(mp.wave, 0);
+        ++stats.drawCalls;
+        stats.instances += count;
+        stats.triangles += static_cast<long>(g.mesh->triangleCount()) * count;
+    }
+    if (!staticsDrawn) opaqueDone();
+    if (!blending) beginBlending(f, frustum, stats);
+}
+
+// Particles: camera-facing quads, covering ones then glowing ones, without writing depth.
+void Renderer::Impl::drawParticles(const Scene& scene, const FrameView& f, const Frustum& frustum,
+                                   RenderStats& stats) {
+    const Quat camRot = f.camera->transform().rotation();
+    const Vec3 right = camRot * math::kRight, up = camRot * math::kUp;
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glUseProgram(particleProgram);
+    glUniformMatrix4fv(pViewProj, 1, GL_FALSE, &f.vp[0][0]);
+    glUniform3fv(pCamPos, 1, &f.camPos[0]);
+    glUniform3fv(pFogColour, 1, &f.env.fogColour[0]);
+    glUniform2fv(pFog, 1, &f.fog[0]);
+    glBindVertexArray(particleVao);
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool additive = pass == 1;
+        particleVerts.clear();
+        for (ParticleEmitter* e : Registry<ParticleEmitter>::items()) {
+            if (e->additive != additive || &e->scene() != &scene || !e->object().activeInHierarchy())
+                continue;
+            if (e->particles().empty()) continue;
+            const Mat4 xf = e->worldSpace ? Mat4(1) : e->transform().localToWorld();
+            for (const Particle& p : e->particles()) {
+                const Vec3 c = e->worldSpace ? p.position : Vec3(xf * Vec4(p.position, 1));
+                const float h = p.size * 0.5f;
+                if (h <= 0 || !frustum.visible(c, h * 1.5f)) continue;
+                const std::uint32_t col = packColour(e->colourAt(p.age / p.energy));
+                const Vec3 rx = right * h, uy = up * h;
+                const Vec3 q[4] = {c - rx - uy, c + rx - uy, c + rx + uy, c - rx + uy};
+                const float cx[4] = {-1, 1, 1, -1}, cy[4] = {-1, -1, 1, 1};
+                for (int k : {0, 1, 2, 0, 2, 3})
+                    particleVerts.push_back({q[k].x, q[k].y, q[k].z, cx[k], cy[k], col});
+                ++stats.particles;
+            }
+        }
+        if (particleVerts.empty()) continue;
+        if (additive)
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        else
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glUniform1f(pAdditive, additive ? 1.0f : 0.0f);
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleVerts.size() * sizeof(ParticleVertex)),
+                     particleVerts.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particleVerts.size()));
+        ++stats.drawCalls;
+        stats.triangles += static_cast<long>(particleVerts.size() / 3);
+    }
+}
+
+}  // namespace engine

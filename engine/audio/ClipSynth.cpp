@@ -371,6 +371,7 @@ std::vector<float> click() {
     return out;
 }
 
+// Kept whole as one function: it is the tune's table of notes, read bar by bar.
 std::vector<float> music() {
     const int beat = samplesFor(0.4f);  // 150 beats per minute
     const int bar = 4 * beat;

@@ -3,18 +3,23 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <system_error>
+
+#include "engine/platform/SettingsSql.h"
 
 namespace engine {
 
 namespace fs = std::filesystem;
+using settingssql::isDiskFull;
+using settingssql::loadRows;
+using settingssql::readRow;
 
 namespace {
 
@@ -32,15 +37,6 @@ bool isCorruption(int rc) {
 bool isLock(int rc) {
     int primary = rc & 0xff;
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
-}
-
-// SQLite says "full" for a file at its size limit; a full disk can also come as an I/O error whose
-// system error is ENOSPC (growing the WAL index, for one).
-bool isDiskFull(sqlite3* db, int rc) {
-    int primary = rc & 0xff;
-    if (primary == SQLITE_FULL) return true;
-    return (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) && db != nullptr &&
-           sqlite3_system_errno(db) == ENOSPC;
 }
 
 std::string timestamp() {
@@ -285,36 +281,6 @@ int queryText(sqlite3* db, const char* sql, std::string* firstValue) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-// Reads one row of (key, kind, ivalue, svalue). False (with the reason) for a row to skip.
-bool readRow(sqlite3_stmt* stmt, std::string* key, SettingsValue* value, std::string* problem) {
-    const unsigned char* keyText = sqlite3_column_text(stmt, 0);
-    if (keyText == nullptr) {
-        *problem = "ignoring a setting without a key";
-        return false;
-    }
-    key->assign(reinterpret_cast<const char*>(keyText), sqlite3_column_bytes(stmt, 0));
-    int kind = sqlite3_column_int(stmt, 1);
-    if (kind == static_cast<int>(SettingsValue::Kind::Int)) {
-        sqlite3_int64 number = sqlite3_column_int64(stmt, 2);
-        if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) {
-            *problem =
-                "ignoring \"" + *key + "\": " + std::to_string(number) + " does not fit a 32-bit integer";
-            return false;
-        }
-        *value = SettingsValue{SettingsValue::Kind::Int, static_cast<int>(number), {}};
-        return true;
-    }
-    if (kind == static_cast<int>(SettingsValue::Kind::String)) {
-        *value = SettingsValue{SettingsValue::Kind::String, 0, {}};
-        if (const unsigned char* text = sqlite3_column_text(stmt, 3)) {
-            value->stringValue.assign(reinterpret_cast<const char*>(text), sqlite3_column_bytes(stmt, 3));
-        }
-        return true;
-    }
-    *problem = "ignoring \"" + *key + "\" of unknown kind " + std::to_string(kind);
-    return false;
-}
-
 // Whether the file has a settings table with the columns this version reads.
 int hasSettingsColumns(sqlite3* db, bool* found) {
     sqlite3_stmt* stmt = nullptr;
@@ -334,48 +300,39 @@ int hasSettingsColumns(sqlite3* db, bool* found) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-// Reads every row of the settings table that reads, until the first read error (its code is returned).
-int loadRows(sqlite3* db, std::map<std::string, SettingsValue>& into, std::vector<std::string>* problems) {
-    sqlite3_stmt* select = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT key, kind, ivalue, svalue FROM settings ORDER BY key", -1,
-                                &select, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_finalize(select);
-        return rc;
-    }
-    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-        std::string key, problem;
-        SettingsValue value;
-        if (readRow(select, &key, &value, &problem))
-            into[key] = std::move(value);
-        else if (problems != nullptr)
-            problems->push_back(problem);
-    }
-    sqlite3_finalize(select);
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
-
 }  // namespace
 
 SettingsStore::OpenResult SettingsStore::checkAndLoad() {
-    auto classify = [this](int rc, const std::string& what) {
-        if (isCorruption(rc)) return OpenResult::Corrupt;
-        if (isLock(rc)) return OpenResult::Locked;
-        openDiskFull_ = isDiskFull(db_, rc);
-        // Failures of writing (not of reading or of what the file holds) leave the file worth reading.
-        const int primary = rc & 0xff;
-        openCouldNotWrite_ = openDiskFull_ || primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN ||
-                             primary == SQLITE_PERM || primary == SQLITE_IOERR || primary == SQLITE_FULL;
-        openProblem_ = what + ": " + (openDiskFull_ ? std::string("disk full") : sqlite3_errmsg(db_));
-        return OpenResult::Failed;
-    };
     // The read-only open that follows a failed one says why it could not write.
     const std::string cannotWrite =
         writeProblem_.empty() ? " is read-only" : " cannot be written (" + writeProblem_ + ")";
 
+    int version = 0;
+    if (const std::optional<OpenResult> verdict = checkSchema(&version)) return *verdict;
+    const bool readOnly = sqlite3_db_readonly(db_, "main") == 1;
+    if (const std::optional<OpenResult> verdict = prepareFile(version, readOnly, cannotWrite))
+        return *verdict;
+    return loadSettings(readOnly, cannotWrite);
+}
+
+SettingsStore::OpenResult SettingsStore::classifyFailure(int rc, const std::string& what) {
+    if (isCorruption(rc)) return OpenResult::Corrupt;
+    if (isLock(rc)) return OpenResult::Locked;
+    openDiskFull_ = isDiskFull(db_, rc);
+    // Failures of writing (not of reading or of what the file holds) leave the file worth reading.
+    const int primary = rc & 0xff;
+    openCouldNotWrite_ = openDiskFull_ || primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN ||
+                         primary == SQLITE_PERM || primary == SQLITE_IOERR || primary == SQLITE_FULL;
+    openProblem_ = what + ": " + (openDiskFull_ ? std::string("disk full") : sqlite3_errmsg(db_));
+    return OpenResult::Failed;
+}
+
+// What the file is: sound, ours (or new) and of a schema version this one can use. A verdict ends the open;
+// none means the file goes on to be prepared and read.
+std::optional<SettingsStore::OpenResult> SettingsStore::checkSchema(int* version) {
     std::string check;
     int rc = queryText(db_, "PRAGMA quick_check", &check);
-    if (rc != SQLITE_OK) return classify(rc, "integrity check");
+    if (rc != SQLITE_OK) return classifyFailure(rc, "integrity check");
     if (check != "ok") {
         log(kLogError, "settings: integrity check of " + path_ + " reports: " + check);
         return OpenResult::Corrupt;
@@ -383,19 +340,19 @@ SettingsStore::OpenResult SettingsStore::checkAndLoad() {
 
     std::string versionText;
     rc = queryText(db_, "PRAGMA user_version", &versionText);
-    if (rc != SQLITE_OK) return classify(rc, "reading the schema version");
-    int version = std::atoi(versionText.c_str());
+    if (rc != SQLITE_OK) return classifyFailure(rc, "reading the schema version");
+    *version = std::atoi(versionText.c_str());
 
     // Which tables the file holds, looked at before anything changes it (switching to WAL rewrites the
     // header): a file that is neither new nor ours is another program's and is moved aside untouched.
     std::string objects;
     rc = queryText(db_, "SELECT count(*) FROM sqlite_schema", &objects);
-    if (rc != SQLITE_OK) return classify(rc, "reading the schema");
+    if (rc != SQLITE_OK) return classifyFailure(rc, "reading the schema");
     bool hasSettingsTable = false;
     rc = hasSettingsColumns(db_, &hasSettingsTable);
-    if (rc != SQLITE_OK) return classify(rc, "reading the schema");
+    if (rc != SQLITE_OK) return classifyFailure(rc, "reading the schema");
 
-    if (version > kSchemaVersion) {
+    if (*version > kSchemaVersion) {
         // Left exactly as it is; what it holds in the columns this version knows is used.
         std::size_t rows = 0;
         if (hasSettingsTable) {
@@ -410,7 +367,7 @@ SettingsStore::OpenResult SettingsStore::checkAndLoad() {
         closeDb();
         return OpenResult::Ok;
     }
-    const bool isNew = version == 0 && objects == "0";
+    const bool isNew = *version == 0 && objects == "0";
     if (!isNew && !hasSettingsTable) return OpenResult::Foreign;
     // Our file holds one table and its key index. Triggers, views and virtual tables would run code or
     // SQL of the file's own on our reads and writes.
@@ -419,10 +376,15 @@ SettingsStore::OpenResult SettingsStore::checkAndLoad() {
                    "SELECT count(*) FROM sqlite_schema WHERE type NOT IN ('table', 'index') "
                    "OR sql LIKE 'CREATE VIRTUAL TABLE%'",
                    &untrusted);
-    if (rc != SQLITE_OK) return classify(rc, "reading the schema");
+    if (rc != SQLITE_OK) return classifyFailure(rc, "reading the schema");
     if (untrusted != "0") return OpenResult::Untrusted;
+    return std::nullopt;
+}
 
-    bool readOnly = sqlite3_db_readonly(db_, "main") == 1;
+// Journal mode and durability, and the table a new file lacks.
+std::optional<SettingsStore::OpenResult> SettingsStore::prepareFile(int version, bool readOnly,
+                                                                    const std::string& cannotWrite) {
+    int rc = SQLITE_OK;
     if (!readOnly) {
         std::string mode;
         rc = queryText(db_, "PRAGMA journal_mode=WAL", &mode);
@@ -432,7 +394,7 @@ SettingsStore::OpenResult SettingsStore::checkAndLoad() {
                                  (rc != SQLITE_OK ? std::string(sqlite3_errmsg(db_)) : mode) + ")");
         }
         rc = queryText(db_, "PRAGMA synchronous=FULL", nullptr);
-        if (rc != SQLITE_OK) return classify(rc, "setting synchronous mode");
+        if (rc != SQLITE_OK) return classifyFailure(rc, "setting synchronous mode");
         // The log is cut back to this size after each checkpoint, so it does not hold on to the room of
         // its busiest moment.
         queryText(db_, "PRAGMA journal_size_limit=65536", nullptr);
@@ -455,17 +417,20 @@ SettingsStore::OpenResult SettingsStore::checkAndLoad() {
                           nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
             if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-            return classify(rc, "creating the settings table");
+            return classifyFailure(rc, "creating the settings table");
         }
     }
+    return std::nullopt;
+}
 
+SettingsStore::OpenResult SettingsStore::loadSettings(bool readOnly, const std::string& cannotWrite) {
     std::map<std::string, SettingsValue> loaded;
     std::vector<std::string> problems;
-    rc = loadRows(db_, loaded, &problems);
+    const int rc = loadRows(db_, loaded, &problems);
     for (const std::string& problem : problems) log(kLogWarning, "settings: " + problem);
     // A version-1 file without a usable settings table is damaged.
     if (rc != SQLITE_OK && !isLock(rc) && (rc & 0xff) == SQLITE_ERROR) return OpenResult::Corrupt;
-    if (rc != SQLITE_OK) return classify(rc, "reading the settings");
+    if (rc != SQLITE_OK) return classifyFailure(rc, "reading the settings");
     values_ = std::move(loaded);
 
     if (readOnly) {
@@ -475,7 +440,7 @@ SettingsStore::OpenResult SettingsStore::checkAndLoad() {
     }
     if (!prepareStatements()) {
         const int prepareRc = sqlite3_extended_errcode(db_);
-        const OpenResult failed = classify(prepareRc, "preparing the statements that save settings");
+        const OpenResult failed = classifyFailure(prepareRc, "preparing the statements that save settings");
         // The file reads, but this version cannot write to its table as it is.
         if ((prepareRc & 0xff) == SQLITE_ERROR) openCouldNotWrite_ = false;
         return failed;
@@ -664,181 +629,6 @@ void SettingsStore::raiseInt(const std::string& key, int value) {
     auto other = savedElsewhere_.find(key);
     if (other != savedElsewhere_.end()) value = std::max(value, other->second);
     store(key, SettingsValue{SettingsValue::Kind::Int, value, {}});
-}
-
-void SettingsStore::refresh() {
-    if (db_ == nullptr) return;
-    mergeFromFile();
-    if (!pending_.empty()) flush();
-}
-
-bool SettingsStore::readDataVersion(long long* version) {
-    if (dataVersion_ == nullptr) return false;
-    const bool ok = sqlite3_step(dataVersion_) == SQLITE_ROW;
-    if (ok) *version = sqlite3_column_int64(dataVersion_, 0);
-    sqlite3_reset(dataVersion_);
-    return ok;
-}
-
-void SettingsStore::mergeFromFile() {
-    // A clear-all of ours is about to replace whatever the file holds.
-    long long version = -1;
-    if (pendingDeleteAll_ || !readDataVersion(&version) || version == seenVersion_) return;
-    std::map<std::string, SettingsValue> file;
-    if (loadRows(db_, file, nullptr) != SQLITE_OK) return;
-    seenVersion_ = version;
-    // Only keys whose value in the file differs from what this copy last saw there were changed by the
-    // other copy. Those this copy has not changed since take the other's value; those it has changed
-    // keep this copy's, except that a rising key takes the larger of the two.
-    std::set<std::string> keys;
-    for (const auto& entry : file) keys.insert(entry.first);
-    for (const auto& entry : saved_) keys.insert(entry.first);
-    for (const std::string& key : keys) {
-        auto theirs = file.find(key);
-        auto base = saved_.find(key);
-        const bool inFile = theirs != file.end(), wasInFile = base != saved_.end();
-        if (inFile == wasInFile && (!inFile || theirs->second == base->second)) continue;
-        if (inFile && theirs->second.kind == SettingsValue::Kind::Int) {
-            auto [other, added] = savedElsewhere_.try_emplace(key, theirs->second.intValue);
-            if (!added) other->second = std::max(other->second, theirs->second.intValue);
-        }
-        auto mine = values_.find(key);
-        if (pending_.count(key) == 0) {
-            if (inFile)
-                values_[key] = theirs->second;
-            else if (mine != values_.end())
-                values_.erase(mine);
-            continue;
-        }
-        const bool bothInts = inFile && mine != values_.end() &&
-                              mine->second.kind == SettingsValue::Kind::Int &&
-                              theirs->second.kind == SettingsValue::Kind::Int;
-        if (rising_.count(key) != 0 && bothInts && theirs->second.intValue >= mine->second.intValue) {
-            mine->second = theirs->second;
-            pending_.erase(key);
-        }
-    }
-    saved_ = std::move(file);
-}
-
-bool SettingsStore::reopenAfterDiskFull() {
-    // Quietly: while the disk stays full every write tries again, and the first failure was said.
-    LogSink quiet;
-    std::swap(quiet, log_);
-    std::map<std::string, SettingsValue> mine = std::move(values_);
-    values_.clear();
-    const OpenResult result = openFile();
-    std::swap(quiet, log_);
-    if (result != OpenResult::Ok || db_ == nullptr) {
-        closeDb();
-        values_ = std::move(mine);
-        return false;
-    }
-    reopenOnWrite_ = false;
-    // The file as it is now (another copy may have saved since), with this run's changes over it.
-    for (const std::string& key : pending_) {
-        auto it = mine.find(key);
-        if (it == mine.end()) {
-            values_.erase(key);
-            continue;
-        }
-        auto there = values_.find(key);
-        if (rising_.count(key) != 0 && there != values_.end() &&
-            there->second.kind == SettingsValue::Kind::Int && it->second.kind == SettingsValue::Kind::Int &&
-            there->second.intValue > it->second.intValue)
-            continue;
-        values_[key] = it->second;
-    }
-    if (pendingDeleteAll_) values_ = std::move(mine);
-    // The full disk was said at start; like any write failure for space, it is said again only after
-    // saving has held up for a while.
-    writeFailureLogged_ = true;
-    failedForSpace_ = true;
-    writesSinceFailure_ = 0;
-    return true;
-}
-
-void SettingsStore::flush() {
-    if (db_ == nullptr && reopenOnWrite_ && (!pending_.empty() || pendingDeleteAll_)) reopenAfterDiskFull();
-    if (db_ == nullptr || (pending_.empty() && !pendingDeleteAll_)) return;
-    // One transaction: what another copy has saved since is read first, under the write lock, so nothing
-    // it wrote is overwritten by a value this copy has not seen.
-    bool ok = exec("BEGIN IMMEDIATE");
-    if (ok) mergeFromFile();
-    if (ok && pendingDeleteAll_) {
-        ok = sqlite3_step(deleteAll_) == SQLITE_DONE;
-        sqlite3_reset(deleteAll_);
-    }
-    for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) ok = writeKey(*it);
-    if (ok) ok = exec("COMMIT");
-    if (!ok) {
-        const bool full = isDiskFull(db_, sqlite3_extended_errcode(db_));
-        std::string error = full ? "disk full" : sqlite3_errmsg(db_);
-        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        // Give the log's room back: what it holds goes into the database and the file is cut to nothing.
-        if (full) sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-        reportWriteFailure(error, full);
-        return;
-    }
-    if (pendingDeleteAll_) saved_.clear();
-    for (const std::string& key : pending_) {
-        auto it = values_.find(key);
-        if (it != values_.end())
-            saved_[key] = it->second;
-        else
-            saved_.erase(key);
-    }
-    pending_.clear();
-    pendingDeleteAll_ = false;
-    if (writeFailureLogged_) {
-        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-        if (!failedForSpace_ || ++writesSinceFailure_ >= kWritesToRecover) {
-            writeFailureLogged_ = false;
-            log(kLogInfo,
-                "settings: saving to " + path_ + " works again; the changes kept in memory are saved");
-        }
-    }
-}
-
-bool SettingsStore::writeKey(const std::string& key) {
-    auto it = values_.find(key);
-    sqlite3_stmt* stmt;
-    if (it == values_.end()) {
-        stmt = delete_;
-        sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    } else {
-        const SettingsValue& value = it->second;
-        stmt = upsert_;
-        sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int(stmt, 2, static_cast<int>(value.kind));
-        if (value.kind == SettingsValue::Kind::Int) {
-            sqlite3_bind_int(stmt, 3, value.intValue);
-            sqlite3_bind_null(stmt, 4);
-        } else {
-            sqlite3_bind_null(stmt, 3);
-            sqlite3_bind_text(stmt, 4, value.stringValue.data(), static_cast<int>(value.stringValue.size()),
-                              SQLITE_TRANSIENT);
-        }
-    }
-    int rc = sqlite3_step(stmt);
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
-    return rc == SQLITE_DONE;
-}
-
-bool SettingsStore::exec(const char* sql) {
-    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
-void SettingsStore::reportWriteFailure(const std::string& error, bool diskFull) {
-    writesSinceFailure_ = 0;
-    if (writeFailureLogged_) return;
-    writeFailureLogged_ = true;
-    failedForSpace_ = diskFull;
-    log(kLogError, "settings: cannot save to " + path_ + " (" + error +
-                       "); changes are kept in memory and saved with the next write that succeeds");
-    // While saving fails, later writes try once without waiting so that the game does not stall.
-    sqlite3_busy_timeout(db_, 0);
 }
 
 SettingsStore::Durability SettingsStore::durabilityForTesting() const {

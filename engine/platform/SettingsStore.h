@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -103,6 +104,10 @@ class SettingsStore {
     enum class OpenResult { Ok, Corrupt, Foreign, Untrusted, Locked, Failed };
     OpenResult openFile(bool readOnly = false);
     OpenResult checkAndLoad();
+    OpenResult classifyFailure(int rc, const std::string& what);
+    std::optional<OpenResult> checkSchema(int* version);
+    std::optional<OpenResult> prepareFile(int version, bool readOnly, const std::string& cannotWrite);
+    OpenResult loadSettings(bool readOnly, const std::string& cannotWrite);
     bool prepareStatements();
     int openConnection(bool readOnly);
     bool recoverFrom(const std::string& why, bool reopenToSalvage, OpenResult& result);

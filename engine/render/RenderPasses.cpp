@@ -59,18 +59,20 @@ void Renderer::Impl::beginMeshPass(const FrameView& f) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    const MeshProgram& mp = mesh;
-    glUseProgram(mp.id);
-    glUniformMatrix4fv(mp.viewProj, 1, GL_FALSE, &f.vp[0][0]);
-    glUniform1f(mp.time, Time::time());
-    glUniform1f(mp.wave, 0);
-    glUniform1i(mp.tex, 0);
-    glUniform3fv(mp.sunDir, 1, &env.sunDirection[0]);
-    glUniform3fv(mp.sunColour, 1, &env.sunColour[0]);
-    glUniform3fv(mp.ambient, 1, &env.ambient[0]);
-    glUniform3fv(mp.fogColour, 1, &env.fogColour[0]);
-    glUniform2fv(mp.fog, 1, &f.fog[0]);
-    glUniform3fv(mp.camPos, 1, &f.camPos[0]);
+    for (const MeshProgram* program : {&water, &mesh}) {
+        const MeshProgram& mp = *program;
+        glUseProgram(mp.id);
+        glUniformMatrix4fv(mp.viewProj, 1, GL_FALSE, &f.vp[0][0]);
+        glUniform1f(mp.time, Time::time());
+        glUniform1f(mp.wave, 0);
+        glUniform1i(mp.tex, 0);
+        glUniform3fv(mp.sunDir, 1, &env.sunDirection[0]);
+        glUniform3fv(mp.sunColour, 1, &env.sunColour[0]);
+        glUniform3fv(mp.ambient, 1, &env.ambient[0]);
+        glUniform3fv(mp.fogColour, 1, &env.fogColour[0]);
+        glUniform2fv(mp.fog, 1, &f.fog[0]);
+        glUniform3fv(mp.camPos, 1, &f.camPos[0]);
+    }
     glActiveTexture(GL_TEXTURE0);
 }
 
@@ -149,7 +151,6 @@ void Renderer::Impl::bindInstances(std::size_t first) {
 // The sun's shadow map over the ground ahead of the camera, the helicopter's shadow in it: the
 // opaque static batches and the opaque instances drawn into it, then bound for the mesh shader.
 void Renderer::Impl::shadowPass(const FrameView& f) {
-    const MeshProgram& mp = mesh;
     if (shadow.ready()) {
         // Centred where the view meets the ground (taken as level 0), at most 160 m ahead.
         const Vec3 forward = f.camera->transform().rotation() * math::kForward;
@@ -162,7 +163,25 @@ void Renderer::Impl::shadowPass(const FrameView& f) {
             if (b.transparent || !light.visible(b.mesh->boundsCentre, b.mesh->boundsRadius)) continue;
             glBindVertexArray(gl::meshVao(*b.mesh));
             bindInstances(kIdentityAt);
-            glDrawElementsInstanced(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr, 1);
+            // The runs inside the light's box, neighbours drawn together.
+            const auto casts = [&](std::size_t i) {
+                return light.visible(b.chunks[i].centre, b.chunks[i].radius);
+            };
+            for (std::size_t i = 0, end = b.chunks.size(); i < end;) {
+                if (!casts(i)) {
+                    ++i;
+                    continue;
+                }
+                std::size_t j = i + 1;
+                while (j < end && casts(j)) ++j;
+                const StaticChunk& last = b.chunks[j - 1];
+                const GLsizei first = b.chunks[i].firstIndex,
+                              count = last.firstIndex + last.indexCount - first;
+                glDrawElementsInstanced(
+                    GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                    reinterpret_cast<void*>(static_cast<std::size_t>(first) * sizeof(std::uint32_t)), 1);
+                i = j;
+            }
         }
         for (const DrawGroup& g : groups) {
             // The ground itself (a mesh larger than the shadowed square) casts nothing.
@@ -190,15 +209,20 @@ void Renderer::Impl::shadowPass(const FrameView& f) {
             }
         }
         shadow.end();
-        glUseProgram(mp.id);
         glFrontFace(GL_CW);
-        glUniformMatrix4fv(mp.shadowVp, 1, GL_FALSE, &shadow.lightViewProj()[0][0]);
+        for (const MeshProgram* program : {&water, &mesh}) {
+            glUseProgram(program->id);
+            glUniformMatrix4fv(program->shadowVp, 1, GL_FALSE, &shadow.lightViewProj()[0][0]);
+        }
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadow.depthTexture());
         glActiveTexture(GL_TEXTURE0);
     }
-    glUniform1i(mp.shadow, 1);
-    glUniform1f(mp.shadowOn, shadow.ready() ? 1.0f : 0.0f);
+    for (const MeshProgram* program : {&water, &mesh}) {
+        glUseProgram(program->id);
+        glUniform1i(program->shadow, 1);
+        glUniform1f(program->shadowOn, shadow.ready() ? 1.0f : 0.0f);
+    }
 }
 
 void Renderer::Impl::drawStatics(bool transparent, const Frustum& frustum, RenderStats& stats) {
@@ -232,7 +256,6 @@ void Renderer::Impl::beginBlending(const FrameView& f, const Frustum& frustum, R
 // The groups in drawing order: water, the opaque static batches and instances, the sky, and what is
 // see-through.
 void Renderer::Impl::drawGroups(const FrameView& f, const Frustum& frustum, RenderStats& stats) {
-    const MeshProgram& mp = mesh;
     bool blending = false, staticsDrawn = false;
     auto opaqueDone = [&] {
         drawStatics(false, frustum, stats);
@@ -244,16 +267,21 @@ void Renderer::Impl::drawGroups(const FrameView& f, const Frustum& frustum, Rend
             beginBlending(f, frustum, stats);
             blending = true;
         }
-        glUniform1f(mp.wave, g.wave);
-        if (g.wave > 0) glDisable(GL_CULL_FACE);
+        if (g.wave > 0) {
+            glUseProgram(water.id);
+            glUniform1f(water.wave, g.wave);
+            glDisable(GL_CULL_FACE);
+        }
         bindTexture(g.texture);
         glBindVertexArray(gl::meshVao(*g.mesh));
         bindInstances(g.first);
         const auto count = static_cast<GLsizei>(g.count);
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(g.mesh->indices.size()), GL_UNSIGNED_INT,
                                 nullptr, count);
-        if (g.wave > 0) glEnable(GL_CULL_FACE);
-        glUniform1f(mp.wave, 0);
+        if (g.wave > 0) {
+            glEnable(GL_CULL_FACE);
+            glUseProgram(mesh.id);
+        }
         ++stats.drawCalls;
         stats.instances += count;
         stats.triangles += static_cast<long>(g.mesh->triangleCount()) * count;

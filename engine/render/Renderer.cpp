@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <map>
+#include <string>
 #include <tuple>
 #include <unordered_map>
 
@@ -26,6 +27,20 @@ namespace engine {
 
 using namespace renderpass;
 
+namespace {
+
+// The source with `line` added at its top, after its own #version line if it has one: the prelude
+// buildProgram puts in stands in for that line and has to stay first.
+std::string withLineAtTop(const char* line, const char* source) {
+    const std::string text(source);
+    std::size_t at = text.find_first_not_of("\n ");
+    if (at == std::string::npos || text.compare(at, 8, "#version") != 0) return line + text;
+    at = text.find('\n', at);
+    return at == std::string::npos ? text + "\n" + line : text.substr(0, at + 1) + line + text.substr(at + 1);
+}
+
+}  // namespace
+
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 
 Renderer::~Renderer() {
@@ -37,27 +52,32 @@ bool Renderer::init() {
     gl::newContext();
     Impl& d = *impl_;
     d.mesh.id = gl::buildProgram("mesh", shaders::kMeshVs, shaders::kMeshFs);
+    const char* water = "#define WATER 1\n";
+    d.water.id = gl::buildProgram("water", withLineAtTop(water, shaders::kMeshVs).c_str(),
+                                  withLineAtTop(water, shaders::kMeshFs).c_str());
     d.skyProgram = gl::buildProgram("sky", shaders::kSkyVs, shaders::kSkyFs);
     d.particleProgram = gl::buildProgram("particles", shaders::kParticleVs, shaders::kParticleFs);
-    if (!d.mesh.id || !d.skyProgram || !d.particleProgram || !d.draw2D.init()) {
+    if (!d.mesh.id || !d.water.id || !d.skyProgram || !d.particleProgram || !d.draw2D.init()) {
         Log::error("the renderer could not build its shaders");
         gl::releaseAll();
         return false;
     }
-    MeshProgram& m = d.mesh;
-    m.viewProj = glGetUniformLocation(m.id, "uViewProj");
-    m.time = glGetUniformLocation(m.id, "uTime");
-    m.wave = glGetUniformLocation(m.id, "uWave");
-    m.tex = glGetUniformLocation(m.id, "uTex");
-    m.sunDir = glGetUniformLocation(m.id, "uSunDir");
-    m.sunColour = glGetUniformLocation(m.id, "uSunColour");
-    m.ambient = glGetUniformLocation(m.id, "uAmbient");
-    m.fogColour = glGetUniformLocation(m.id, "uFogColour");
-    m.fog = glGetUniformLocation(m.id, "uFog");
-    m.camPos = glGetUniformLocation(m.id, "uCamPos");
-    m.shadowVp = glGetUniformLocation(m.id, "uShadowVp");
-    m.shadow = glGetUniformLocation(m.id, "uShadow");
-    m.shadowOn = glGetUniformLocation(m.id, "uShadowOn");
+    for (MeshProgram* program : {&d.mesh, &d.water}) {
+        MeshProgram& m = *program;
+        m.viewProj = glGetUniformLocation(m.id, "uViewProj");
+        m.time = glGetUniformLocation(m.id, "uTime");
+        m.wave = glGetUniformLocation(m.id, "uWave");
+        m.tex = glGetUniformLocation(m.id, "uTex");
+        m.sunDir = glGetUniformLocation(m.id, "uSunDir");
+        m.sunColour = glGetUniformLocation(m.id, "uSunColour");
+        m.ambient = glGetUniformLocation(m.id, "uAmbient");
+        m.fogColour = glGetUniformLocation(m.id, "uFogColour");
+        m.fog = glGetUniformLocation(m.id, "uFog");
+        m.camPos = glGetUniformLocation(m.id, "uCamPos");
+        m.shadowVp = glGetUniformLocation(m.id, "uShadowVp");
+        m.shadow = glGetUniformLocation(m.id, "uShadow");
+        m.shadowOn = glGetUniformLocation(m.id, "uShadowOn");
+    }
     d.shadow.init();
     d.skyInvVp = glGetUniformLocation(d.skyProgram, "uInvViewProj");
     d.skyZenith = glGetUniformLocation(d.skyProgram, "uZenith");
@@ -239,9 +259,18 @@ void Renderer::Impl::buildStatics(const Scene& scene) {
     statics.clear();
     staticScene = &scene;
     staticEpoch = MeshRenderer::staticEpoch();
-    // One batch per texture and area of the map, so culling still works on large maps.
-    constexpr float kArea = 400;
+    // One batch per texture and area of the map, so culling still works on large maps; inside a batch
+    // the objects go square by square of kChunk, each square's a run of its own for the shadow pass.
+    constexpr float kArea = 400, kChunk = 50;
     std::map<std::tuple<const Texture*, bool, int, int>, std::size_t> index;
+    struct Placed {
+        std::size_t batch;
+        int cx, cz;
+        const Mesh* mesh;
+        Mat4 xf;
+        Vec4 colour;
+    };
+    std::vector<Placed> placed;
     for (MeshRenderer* r : Registry<MeshRenderer>::items()) {
         if (!r->isStatic || &r->scene() != &scene || !r->object().activeInHierarchy()) continue;
         Mesh* m = r->mesh();
@@ -263,7 +292,43 @@ void Renderer::Impl::buildStatics(const Scene& scene) {
             it = index.emplace(key, statics.size()).first;
             statics.push_back(std::move(b));
         }
-        statics[it->second].mesh->append(*m, xf, mat.colour);
+        placed.push_back(
+            {it->second, int(std::floor(p.x / kChunk)), int(std::floor(p.z / kChunk)), m, xf, mat.colour});
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        return std::tie(a.batch, a.cx, a.cz) < std::tie(b.batch, b.cx, b.cz);
+    });
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        const Placed& o = placed[i];
+        StaticBatch& b = statics[o.batch];
+        const bool sameSquare =
+            i > 0 && placed[i - 1].batch == o.batch && placed[i - 1].cx == o.cx && placed[i - 1].cz == o.cz;
+        if (!sameSquare) {
+            b.chunks.emplace_back();
+            b.chunks.back().firstIndex = static_cast<GLsizei>(b.mesh->indices.size());
+        }
+        b.mesh->append(*o.mesh, o.xf, o.colour);
+        StaticChunk& c = b.chunks.back();
+        c.indexCount = static_cast<GLsizei>(b.mesh->indices.size()) - c.firstIndex;
+        // The smallest sphere around the chunk's sphere so far and this object's.
+        const Vec3 centre = Vec3(o.xf * Vec4(o.mesh->boundsCentre, 1));
+        const float radius = o.mesh->boundsRadius * maxScale(o.xf);
+        if (!sameSquare) {
+            c.centre = centre;
+            c.radius = radius;
+        } else {
+            const float apart = glm::length(centre - c.centre);
+            if (apart + radius > c.radius) {
+                if (apart + c.radius <= radius) {
+                    c.centre = centre;
+                    c.radius = radius;
+                } else {
+                    const float r = (apart + c.radius + radius) * 0.5f;
+                    c.centre += (centre - c.centre) * ((r - c.radius) / apart);
+                    c.radius = r;
+                }
+            }
+        }
     }
     staticContext = gl::contextEpoch();
     for (StaticBatch& b : statics) {
@@ -293,9 +358,13 @@ void Renderer::render(Scene& scene, const Camera* camera) {
         pass.h = height_;
     }
     glViewport(0, 0, pass.w, pass.h);
-    glDepthMask(GL_TRUE);
-    glClearColor(env.fogColour.r, env.fogColour.g, env.fogColour.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The frame is cleared after the shadow pass: the software renderer then starts its frame with the
+    // clear rather than having to load back a frame it had set aside for the shadow map.
+    auto clearFrame = [&] {
+        glDepthMask(GL_TRUE);
+        glClearColor(env.fogColour.r, env.fogColour.g, env.fogColour.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    };
 
     FrameView f{env, camera};
     if (camera) {
@@ -307,6 +376,7 @@ void Renderer::render(Scene& scene, const Camera* camera) {
     }
     f.vp = f.proj * f.view;
     if (!camera) {
+        clearFrame();
         d.drawSky(f, stats_);
         glBindVertexArray(0);
         glUseProgram(0);
@@ -323,6 +393,7 @@ void Renderer::render(Scene& scene, const Camera* camera) {
         d.buildStatics(scene);
     d.uploadInstances();
     d.shadowPass(f);
+    clearFrame();
     d.drawGroups(f, frustum, stats_);
     d.drawParticles(scene, f, frustum, stats_);
 

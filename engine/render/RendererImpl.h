@@ -62,11 +62,20 @@ struct MeshProgram {
           fogColour = -1, fog = -1, camPos = -1, shadowVp = -1, shadow = -1, shadowOn = -1;
 };
 
+// A run of a static batch's indices whose objects stand in one small square of the map, with a sphere
+// around them: the shadow pass draws only the runs that can cast into its square.
+struct StaticChunk {
+    GLsizei firstIndex = 0, indexCount = 0;
+    Vec3 centre{0};
+    float radius = 0;
+};
+
 // A static batch lives on the GPU once drawn: its merged vertices are uploaded the first time it is in
 // view and the CPU copy let go (the batches are made again from their renderers whenever they change,
 // and for a new GL context).
 struct StaticBatch {
     std::shared_ptr<Mesh> mesh;
+    std::vector<StaticChunk> chunks;
     const Texture* texture = nullptr;
     std::shared_ptr<Texture> keepTexture;
     bool transparent = false;
@@ -116,7 +125,7 @@ struct FrameView {
 }  // namespace renderpass
 
 struct Renderer::Impl {
-    renderpass::MeshProgram mesh;
+    renderpass::MeshProgram mesh, water;
     ShadowMap shadow;
     GLuint skyProgram = 0, skyVao = 0;
     GLint skyInvVp = -1, skyZenith = -1, skyHorizon = -1, skyFog = -1, skySunDir = -1, skySunColour = -1,

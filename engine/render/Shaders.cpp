@@ -3,7 +3,9 @@
 namespace engine::shaders {
 
 // Shared lighting and fog. Model matrices are rotation x scale (x translation), so the normal matrix is
-// the model matrix with each axis divided by its squared length.
+// the model matrix with each axis divided by its squared length. The water's waves, glint and cheaper
+// shadow are built into a program of their own (WATER defined): the software renderer runs both sides
+// of a branch for every vertex and pixel, so a branch on a uniform would cost everything else as much.
 const char* const kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -28,7 +30,8 @@ void main() {
     vec4 w = m * vec4(aPos, 1.0);
     mat3 r = mat3(m);
     vec3 n = r * (aNormal / vec3(dot(r[0], r[0]), dot(r[1], r[1]), dot(r[2], r[2])));
-    if (uWave > 0.0) {
+#ifdef WATER
+    {
         // Three travelling waves; the normal follows their slope.
         vec2 p = w.xz;
         float a = p.x * 0.045 + p.y * 0.021 + uTime * 1.1;
@@ -39,6 +42,7 @@ void main() {
         float dz = uWave * (0.021 * cos(a) + 0.6 * 0.052 * cos(b) + 0.25 * 0.09 * cos(c));
         n = vec3(-dx, 1.0, -dz);
     }
+#endif
     vWorld = w.xyz;
     vNormal = n;
     // Looked up a little off the surface, so a face is not shadowed by itself.
@@ -64,7 +68,6 @@ uniform vec3 uAmbient;
 uniform vec3 uFogColour;
 uniform vec2 uFog;
 uniform vec3 uCamPos;
-uniform float uWave;
 out vec4 oColour;
 // Sunlight reaching the point: compared depths of the shadow map, faded out at the map's edge.
 float sunlight() {
@@ -73,14 +76,17 @@ float sunlight() {
     vec2 edge = abs(p.xy - 0.5) * 2.0;
     float fade = clamp((max(edge.x, edge.y) - 0.8) * 5.0, 0.0, 1.0);
     if (fade >= 1.0 || p.z >= 1.0) return 1.0;
+#ifdef WATER
     // The sea, which fills most of the sea maps' screens and moves, takes one filtered look-up.
-    if (uWave > 0.0) return mix(texture(uShadow, p), 1.0, fade);
+    return mix(texture(uShadow, p), 1.0, fade);
+#else
     // Four filtered look-ups half a texel either way (each blends the compared depths of the 2 x 2
     // texels around it): a soft edge three texels wide.
     vec2 t = vec2(0.5 / float(textureSize(uShadow, 0).x));
     float lit = texture(uShadow, vec3(p.xy + vec2(-t.x, -t.y), p.z)) + texture(uShadow, vec3(p.xy + vec2(t.x, -t.y), p.z)) +
                 texture(uShadow, vec3(p.xy + vec2(-t.x, t.y), p.z)) + texture(uShadow, vec3(p.xy + vec2(t.x, t.y), p.z));
     return mix(lit * 0.25, 1.0, fade);
+#endif
 }
 void main() {
     vec3 n = normalize(vNormal);
@@ -90,13 +96,15 @@ void main() {
     vec3 lit = base.rgb * (uAmbient + uSunColour * diffuse);
     vec3 toCam = uCamPos - vWorld;
     float dist = length(toCam);
-    if (uWave > 0.0) {
+#ifdef WATER
+    {
         vec3 v = toCam / max(dist, 1e-4);
         vec3 h = normalize(v - uSunDir);
         float glint = pow(max(dot(n, h), 0.0), 80.0);
         float fres = pow(1.0 - max(dot(n, v), 0.0), 4.0);
         lit = mix(lit, uFogColour * 0.9, fres * 0.55) + uSunColour * glint * 0.6;
     }
+#endif
     float f = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
     oColour = vec4(mix(lit, uFogColour, f), base.a);
 }

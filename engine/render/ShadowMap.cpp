@@ -24,11 +24,9 @@ void main() {
 }
 )";
 
+// Depth only: no colour is written, which lets the software renderer skip shading the map's pixels.
 const char* kDepthFs = R"(#version 330 core
-out vec4 oColour;
-void main() {
-    oColour = vec4(1.0);
-}
+void main() {}
 )";
 
 // How far towards the sun casters are looked for, and how far past the focus.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/common/Cells.h"
+#include "bench/common/Components.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Layers.h"
@@ -33,12 +34,7 @@ using engine::SceneObject;
 using engine::Vec3;
 
 void registerTypes() {
-    static bool registered = false;
-    if (!registered) {
-        engine::registerEngineComponents();
-        game::registerGameComponents();
-        registered = true;
-    }
+    bench::registerComponentsOnce();
 }
 
 // The player: a helicopter-sized box the aircraft hunt.

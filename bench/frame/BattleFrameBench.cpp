@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/common/Components.h"
 #include "bench/frame/TwinWorld.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Engine.h"
@@ -42,12 +43,7 @@ const char* const kMaps[] = {"Sea",   "Desert",   "ArabianCity", "Snow",   "Dark
 constexpr int kSettle = 600, kLast = 4200;
 
 void BattleFrame(benchmark::State& state) {
-    static bool registered = false;
-    if (!registered) {
-        engine::registerEngineComponents();
-        game::registerGameComponents();
-        registered = true;
-    }
+    bench::registerComponentsOnce();
     engine::Log::setPrintLevel(engine::LogLevel::Error);
     const int mission = static_cast<int>(state.range(0));
     const int variant = mission * 3 - 1;  // Medium

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/common/Components.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -45,12 +46,7 @@ struct Screen {
 };
 
 void levelStart(benchmark::State& state, bool windowed) {
-    static bool registered = false;
-    if (!registered) {
-        engine::registerEngineComponents();
-        game::registerGameComponents();
-        registered = true;
-    }
+    bench::registerComponentsOnce();
     engine::Log::setPrintLevel(engine::LogLevel::Error);
     static std::unique_ptr<Screen> screen;
     if (windowed && !screen) screen = std::make_unique<Screen>();

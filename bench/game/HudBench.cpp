@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "bench/common/Components.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -28,12 +29,7 @@ namespace {
 
 void HudPassAllMarkers(benchmark::State& state, const char* level, int variant) {
     engine::Log::setPrintLevel(engine::LogLevel::Error);
-    static bool registered = false;
-    if (!registered) {
-        engine::registerEngineComponents();
-        game::registerGameComponents();
-        registered = true;
-    }
+    bench::registerComponentsOnce();
     auto store = engine::SettingsStore::openInMemory();
     engine::Settings::setStore(store.get());
     store->setInt(game::FlightGuide::kShownKey, 1);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "bench/common/Components.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -19,12 +20,7 @@ namespace {
 
 void RangeAllWeaponsFiring(benchmark::State& state) {
     engine::Log::setPrintLevel(engine::LogLevel::Error);
-    static bool registered = false;
-    if (!registered) {
-        engine::registerEngineComponents();
-        game::registerGameComponents();
-        registered = true;
-    }
+    bench::registerComponentsOnce();
     engine::Random::seed(1);
     game::GlobalEngine::currentScene = 3;  // a variant with deep magazines
     engine::Engine eng;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/MissionRecording.h"
+#include "bench/common/Components.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -28,12 +29,7 @@ namespace fs = std::filesystem;
 struct Mission {
     Mission(const char* scene, int variant, int mission, bool record) {
         engine::Log::setPrintLevel(engine::LogLevel::Error);
-        static bool registered = false;
-        if (!registered) {
-            engine::registerEngineComponents();
-            game::registerGameComponents();
-            registered = true;
-        }
+        bench::registerComponentsOnce();
         engine::Random::seed(1);
         engine::Settings::setStore(store.get());
         store->setInt("Add", 1);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "bench/common/Components.h"
 #include "engine/core/Log.h"
 #include "engine/io/Content.h"
 #include "engine/io/EngineTypes.h"
@@ -16,12 +17,7 @@ const std::string kContent = ROTOR_SOURCE_CONTENT_DIR;
 
 void registerOnce() {
     engine::Log::setPrintLevel(engine::LogLevel::Error);
-    static bool registered = false;
-    if (!registered) {
-        engine::registerEngineComponents();
-        game::registerGameComponents();
-        registered = true;
-    }
+    bench::registerComponentsOnce();
 }
 
 void IndexShippedContent(benchmark::State& state) {

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench/common/Components.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -96,12 +97,7 @@ void run(benchmark::State& state, Engine& eng, int scalePercent) {
 }
 
 void registerTypes() {
-    static bool registered = false;
-    if (!registered) {
-        registerEngineComponents();
-        game::registerGameComponents();
-        registered = true;
-    }
+    bench::registerComponentsOnce();
 }
 
 void flightTest(benchmark::State& state) {

@@ -16,6 +16,8 @@ ENGINE_DEFINE_COMPONENT(UIImage, t) {
     t.field("sprite", &UIImage::sprite);
     t.field("fillAmount", &UIImage::fillAmount);
     t.field("fillDirection", &UIImage::fillDirection);
+    t.field("frame", &UIImage::frame);
+    t.field("frameInset", &UIImage::frameInset, {0, 1000});
 }
 
 Rect UIImage::fillRect(const Rect& r) const {
@@ -56,6 +58,18 @@ void UIImage::draw(Draw2D& d, const Rect& r, float uiScale) {
     }
     tint.a *= finalAlpha();
     if (tint.a <= 0) return;
+    if (!frame.empty()) {
+        const float in = std::min({frameInset * uiScale, r.w * 0.5f, r.h * 0.5f});
+        const Rect picture{r.x + in, r.y + in, r.w - 2 * in, r.h - 2 * in};
+        drawPicture(d, name, picture, tint, uiScale);
+        drawFrame(d, r, tint.a, uiScale);
+        return;
+    }
+    drawPicture(d, name, r, tint, uiScale);
+}
+
+void UIImage::drawPicture(Draw2D& d, const std::string& name, const Rect& r, const Vec4& tint,
+                          float uiScale) {
     const Rect area = fillRect(r);
     if (name.empty()) {
         d.rect(area, tint);
@@ -74,6 +88,21 @@ void UIImage::draw(Draw2D& d, const Rect& r, float uiScale) {
         return;
     }
     d.image(*tex, area, tint, fillUv(), 0);
+}
+
+void UIImage::drawFrame(Draw2D& d, const Rect& r, float alpha, float uiScale) const {
+    auto tex = guiTexture(frame);
+    if (!tex) {
+        static std::set<std::string> reported;
+        if (reported.insert(frame).second)
+            Log::warning("image \"" + object().name() + "\" has the unknown frame \"" + frame + "\"");
+        return;
+    }
+    const Vec4 tint(1, 1, 1, alpha);
+    if (tex->sliceUv > 0 && tex->slicePixels > 0)
+        drawSliced(d, *tex, r, tint, uiScale);
+    else
+        d.image(*tex, r, tint, Rect{0, 0, 1, 1}, 0);
 }
 
 void UIImage::drawSliced(Draw2D& d, const Texture& tex, const Rect& r, const Vec4& tint,

@@ -347,6 +347,39 @@ TEST(WidgetTest, AFramedPanelDrawsNineSlicesWithCornersAtTheirOwnSizeOnAnyScreen
     engine::Screen::set(1280, 720);
 }
 
+TEST(WidgetTest, AFramedPictureSitsInsideItsBezelWhichTakesOnlyTheImagesAlpha) {
+    testing_gui::DrawRecorder rec;
+    for (int height : {720, 2160}) {
+        SCOPED_TRACE(height);
+        UiWorld w;
+        engine::Screen::set(height * 16 / 9, height);
+        engine::UIImage& card = w.image("Card", {0, 0}, {210, 160});
+        card.sprite = "circle";
+        card.frame = "card_frame";
+        card.frameInset = 3.5f;
+        card.colour = engine::Vec4(0.5f, 0.5f, 0.5f, 0.8f);
+        rec.clear();
+        w.frame();
+        const float k = w.root->scale(), in = 3.5f * k;
+        const auto picture = rec.of("circle");
+        const auto frame = rec.of("card_frame");
+        ASSERT_EQ(picture.size(), 1u);
+        ASSERT_EQ(frame.size(), 9u);
+        // The picture first, inset on every side; the bezel over the whole rectangle, sliced.
+        EXPECT_EQ(rec.calls.front().texture, "circle");
+        const engine::Rect& full = frame[0].rect;
+        EXPECT_FLOAT_EQ(picture[0].rect.x, full.x + in);
+        EXPECT_FLOAT_EQ(picture[0].rect.y, full.y + in);
+        EXPECT_FLOAT_EQ(picture[0].rect.w, 210 * k - 2 * in);
+        EXPECT_FLOAT_EQ(picture[0].rect.h, 160 * k - 2 * in);
+        EXPECT_FLOAT_EQ(frame[8].rect.x + frame[8].rect.w, full.x + 210 * k);
+        EXPECT_FLOAT_EQ(frame[8].rect.y + frame[8].rect.h, full.y + 160 * k);
+        EXPECT_EQ(picture[0].colour, engine::Vec4(0.5f, 0.5f, 0.5f, 0.8f));
+        EXPECT_EQ(frame[4].colour, engine::Vec4(1, 1, 1, 0.8f));
+    }
+    engine::Screen::set(1280, 720);
+}
+
 TEST(WidgetTest, SpringPanelsArriveInRealTimeAtTimeScaleZeroAndSwitchOff) {
     UiWorld w;
     auto& panel = w.engine.scene().create("SelectLevel", w.rootObject);

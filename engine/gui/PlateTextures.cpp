@@ -41,6 +41,8 @@ const ButtonLook kAmberHover{{1.0f, 0.76f, 0.30f, 1}, {0.74f, 0.47f, 0.11f, 1}, 
 const ButtonLook kAmberPressed{
     {0.50f, 0.31f, 0.05f, 1}, {0.74f, 0.50f, 0.14f, 1}, {0.92f, 0.76f, 0.42f, 1}, 1.0f, true};
 const ButtonLook kSelected{{0.36f, 0.42f, 0.46f, 1}, {0.17f, 0.21f, 0.24f, 1}, {1.0f, 0.78f, 0.28f, 1}, 2.0f};
+const ButtonLook kSelectedHover{
+    {0.43f, 0.50f, 0.55f, 1}, {0.22f, 0.27f, 0.31f, 1}, {1.0f, 0.88f, 0.45f, 1}, 2.0f};
 
 // Buttons: 48 design units square, two pixels a unit, the outer 16 units on each side drawn 16 reference
 // pixels wide. The body leaves room below it for the shadow.
@@ -119,6 +121,22 @@ void paintCardFrame(Canvas& c) {
     c.fill(subtract(lip, window), kSteel.rim);
 }
 
+// A recessed well for a value: dark, shaded under its top edge, lit along its lower lip.
+void paintField(Canvas& c) {
+    const Sdf well = roundBox({24, 24}, {22.5f, 22.5f}, 5);
+    c.fill(shifted(well, {0, 0.8f}), Vec4(1, 1, 1, 0.14f));
+    c.fill(well, kEdge);
+    const Sdf inner = roundBox({24, 24}, {21.7f, 21.7f}, 4.2f);
+    c.fillWith(inner, gradient({0.04f, 0.05f, 0.06f, 0.9f}, {0.09f, 0.11f, 0.13f, 0.9f}, 16, 32), 0);
+    c.fill(subtract(inner, shifted(inner, {0, 2.0f})), Vec4(0, 0, 0, 0.45f));
+}
+
+// The lit level in a well: amber, brighter along its top.
+void paintFieldFill(Canvas& c) {
+    c.perPixel(
+        [](float, float v) { return mix(Vec4(1.0f, 0.86f, 0.45f, 1), Vec4(0.78f, 0.46f, 0.1f, 1), v); });
+}
+
 void paintFocus(Canvas& c) {
     const Sdf ring = outline(roundBox({24, 24}, {21.5f, 21.5f}, 8), 1.6f);
     c.fillWith(
@@ -152,10 +170,14 @@ const Plate kPlates[] = {
     {"button_primary_pressed", kButtonDesign, kButtonK, kButtonSlice,
      [](Canvas& c) { paintButton(c, kAmberPressed); }},
     {"button_selected", kButtonDesign, kButtonK, kButtonSlice, [](Canvas& c) { paintButton(c, kSelected); }},
+    {"button_selected_hover", kButtonDesign, kButtonK, kButtonSlice,
+     [](Canvas& c) { paintButton(c, kSelectedHover); }},
     {"button_shade", kButtonDesign, kButtonK, kButtonSlice, [](Canvas& c) { c.fill(buttonBody(), Vec4(1)); }},
     {"panel", kPanelDesign, kPanelK, kPanelSlice, paintPanel},
     {"card_frame", kButtonDesign, kButtonK, kButtonSlice, paintCardFrame},
     {"card_shade", kButtonDesign, kButtonK, kButtonSlice, [](Canvas& c) { c.fill(cardOuter(), Vec4(1)); }},
+    {"field", kButtonDesign, kButtonK, kButtonSlice, paintField},
+    {"field_fill", 8, 1, 0, paintFieldFill},
     {"focus", kButtonDesign, kButtonK, kButtonSlice, paintFocus},
     {"vignette", 64, 1, 0, paintVignette},
 };

@@ -112,8 +112,8 @@ engine::UILabel* label(SceneObject& parent, const std::string& name, Vec2 p, Vec
     return l;
 }
 
-void image(SceneObject& parent, const std::string& name, Vec2 p, Vec2 size, const std::string& sprite,
-           Vec4 colour, int depth, bool blocks) {
+engine::UIImage* image(SceneObject& parent, const std::string& name, Vec2 p, Vec2 size,
+                       const std::string& sprite, Vec4 colour, int depth, bool blocks) {
     SceneObject& o = parent.scene().create(name, &parent);
     place(o, p);
     auto* i = o.addComponent<engine::UIImage>();
@@ -122,6 +122,7 @@ void image(SceneObject& parent, const std::string& name, Vec2 p, Vec2 size, cons
     i->colour = colour;
     i->depth = depth;
     i->raycastTarget = blocks;
+    return i;
 }
 
 bool anyReleased(std::initializer_list<const char*> keys) {
@@ -261,6 +262,10 @@ void OptionsMenu::buildValuePage(SceneObject& page, const std::vector<std::strin
               engine::TextAnchor::MiddleLeft);
         SceneObject& down =
             button(*this, row, "Down", Vec2(60, 0), Vec2(64, 50), "<", "OptionDown", false, type::kButton, d);
+        // The value sits in a recessed well between the arrows, with its level bar along the well's foot.
+        image(row, "Well", Vec2(200, 0), Vec2(196, 46), "field", Vec4(1), d, false);
+        levelBars_.emplace_back(key, Ref<engine::UIImage>(image(row, "Level", Vec2(200, -16), Vec2(168, 5),
+                                                                "field_fill", Vec4(1), d, false)));
         valueLabels_.emplace_back(
             key, Ref<engine::UILabel>(label(row, "Value", Vec2(200, 0), Vec2(200, 50), "", type::kBody, d)));
         SceneObject& up =
@@ -423,10 +428,21 @@ void OptionsMenu::refresh() {
         if (page) page->setActive(name == page_);
     for (const auto& t : tabs_)
         if (SceneObject* tab = t.get())
-            if (auto* img = tab->getComponent<engine::UIImage>())
-                img->sprite = tab->name() == "tab:" + page_ ? "button_selected" : "button";
+            if (auto* img = tab->getComponent<engine::UIImage>()) {
+                // The chosen tab keeps its lit rim under the pointer too.
+                const bool chosen = tab->name() == "tab:" + page_;
+                img->sprite = chosen ? "button_selected" : "button";
+                if (auto* b = tab->getComponent<engine::UIButton>()) b->hoverSprite = img->sprite + "_hover";
+            }
     for (auto& [key, l] : valueLabels_)
         if (l) l->text = valueText(key, displayed(key));
+    for (auto& [key, bar] : levelBars_) {
+        const Options::Entry* e = Options::entry(key);
+        if (!bar || !e) continue;
+        const bool slider = e->steps.empty() && e->hi - e->lo > 1;
+        bar->fillAmount =
+            slider ? static_cast<float>(displayed(key) - e->lo) / static_cast<float>(e->hi - e->lo) : 0;
+    }
     for (int i = 0; i < Bindings::kActions; ++i) {
         const Action a = static_cast<Action>(i);
         int c = 0;

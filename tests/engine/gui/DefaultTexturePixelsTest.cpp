@@ -55,10 +55,13 @@ const std::map<std::string, Expected> kExpected = {
     {"button_primary_hover", {96, 96, 0x6cfa2d7bc8ef1007ull}},
     {"button_primary_pressed", {96, 96, 0x88c36b036d3fcd77ull}},
     {"button_selected", {96, 96, 0x6c0844ad0992a9bull}},
+    {"button_selected_hover", {96, 96, 0x25a7b09528c59a0bull}},
     {"button_shade", {96, 96, 0xe8637bb7922a4fd3ull}},
     {"panel", {256, 256, 0x9cb7a021ea253543ull}},
     {"card_frame", {96, 96, 0x935b88a2480e30dfull}},
     {"card_shade", {96, 96, 0x2db3e44c9ee62463ull}},
+    {"field", {96, 96, 0x4161e941394eb1efull}},
+    {"field_fill", {8, 8, 0xa9d2dc76238e983ull}},
     {"focus", {96, 96, 0xb4645d3cdbc47163ull}},
     {"vignette", {64, 64, 0x87f835f22d976c6bull}},
 };

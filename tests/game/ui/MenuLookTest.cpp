@@ -48,9 +48,9 @@ TEST_F(MenuLookTest, EveryMenuTextButtonAndSpriteKeepsTheOneLook) {
             const auto* b = o.getComponent<engine::UIButton>();
             if (!img || !b || img->sprite.rfind("button", 0) != 0) return;
             ++buttons;
-            // The selected tab is the plain family with a lit rim.
+            // A chosen tab keeps its rim under the pointer and presses in like any plain button.
             const std::string family = img->sprite == "button_selected" ? "button" : img->sprite;
-            EXPECT_EQ(b->hoverSprite, family + "_hover");
+            EXPECT_EQ(b->hoverSprite, img->sprite + "_hover");
             EXPECT_EQ(b->pressedSprite, family + "_pressed");
             EXPECT_TRUE(engine::guiTexture(b->hoverSprite));
             EXPECT_TRUE(engine::guiTexture(b->pressedSprite));

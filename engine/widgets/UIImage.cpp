@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/gui/DefaultTextures.h"
+#include "engine/gui/Gui.h"
 #include "engine/widgets/UIButton.h"
 
 namespace engine {
@@ -84,7 +85,7 @@ void UIImage::drawPicture(Draw2D& d, const std::string& name, const Rect& r, con
         return;
     }
     if (tex->sliceUv > 0 && tex->slicePixels > 0 && fillAmount >= 1) {
-        drawSliced(d, *tex, area, tint, uiScale);
+        Gui::drawSliced(d, *tex, area, tint, uiScale);
         return;
     }
     d.image(*tex, area, tint, fillUv(), 0);
@@ -100,25 +101,9 @@ void UIImage::drawFrame(Draw2D& d, const Rect& r, float alpha, float uiScale) co
     }
     const Vec4 tint(1, 1, 1, alpha);
     if (tex->sliceUv > 0 && tex->slicePixels > 0)
-        drawSliced(d, *tex, r, tint, uiScale);
+        Gui::drawSliced(d, *tex, r, tint, uiScale);
     else
         d.image(*tex, r, tint, Rect{0, 0, 1, 1}, 0);
-}
-
-void UIImage::drawSliced(Draw2D& d, const Texture& tex, const Rect& r, const Vec4& tint,
-                         float uiScale) const {
-    // Corners at their own size (never more than half the image), edges stretched one way, the middle both.
-    const float b = std::min({tex.slicePixels * uiScale, r.w * 0.5f, r.h * 0.5f});
-    const float u = std::clamp(tex.sliceUv, 0.0f, 0.5f);
-    const float xs[] = {r.x, r.x + b, r.x + r.w - b, r.x + r.w};
-    const float ys[] = {r.y, r.y + b, r.y + r.h - b, r.y + r.h};
-    const float us[] = {0, u, 1 - u, 1};
-    for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 3; ++i) {
-            const Rect part{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
-            if (part.w <= 0 || part.h <= 0) continue;
-            d.image(tex, part, tint, Rect{us[i], us[j], us[i + 1] - us[i], us[j + 1] - us[j]}, 0);
-        }
 }
 
 }  // namespace engine

@@ -38,7 +38,6 @@ class UIImage : public UIWidget {
     UIButton* button() const;
     mutable UIButton* button_ = nullptr;
     mutable std::uint64_t buttonEpoch_ = ~std::uint64_t(0);
-    void drawSliced(Draw2D& d, const Texture& tex, const Rect& r, const Vec4& tint, float uiScale) const;
     void drawPicture(Draw2D& d, const std::string& name, const Rect& r, const Vec4& tint, float uiScale);
     void drawFrame(Draw2D& d, const Rect& r, float alpha, float uiScale) const;
 };

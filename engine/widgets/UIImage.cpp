@@ -69,6 +69,14 @@ void UIImage::draw(Draw2D& d, const Rect& r, float uiScale) {
     drawPicture(d, name, r, tint, uiScale);
 }
 
+std::shared_ptr<Texture> UIImage::texture(const std::string& name, const char* problem) const {
+    auto tex = guiTexture(name);
+    static std::set<std::string> reported;
+    if (!tex && reported.insert(name).second)
+        Log::warning("image \"" + object().name() + "\" " + problem + " \"" + name + "\"");
+    return tex;
+}
+
 void UIImage::drawPicture(Draw2D& d, const std::string& name, const Rect& r, const Vec4& tint,
                           float uiScale) {
     const Rect area = fillRect(r);
@@ -76,11 +84,8 @@ void UIImage::drawPicture(Draw2D& d, const std::string& name, const Rect& r, con
         d.rect(area, tint);
         return;
     }
-    auto tex = guiTexture(name);
+    auto tex = texture(name, "shows the unknown sprite");
     if (!tex) {
-        static std::set<std::string> reported;
-        if (reported.insert(name).second)
-            Log::warning("image \"" + object().name() + "\" shows the unknown sprite \"" + name + "\"");
         d.rect(area, tint);
         return;
     }
@@ -92,13 +97,8 @@ void UIImage::drawPicture(Draw2D& d, const std::string& name, const Rect& r, con
 }
 
 void UIImage::drawFrame(Draw2D& d, const Rect& r, float alpha, float uiScale) const {
-    auto tex = guiTexture(frame);
-    if (!tex) {
-        static std::set<std::string> reported;
-        if (reported.insert(frame).second)
-            Log::warning("image \"" + object().name() + "\" has the unknown frame \"" + frame + "\"");
-        return;
-    }
+    auto tex = texture(frame, "has the unknown frame");
+    if (!tex) return;
     const Vec4 tint(1, 1, 1, alpha);
     if (tex->sliceUv > 0 && tex->slicePixels > 0)
         Gui::drawSliced(d, *tex, r, tint, uiScale);

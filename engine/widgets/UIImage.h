@@ -4,6 +4,7 @@
 // A `frame` (a nine-slice sprite such as "card_frame") is laid over the whole rectangle, with the
 // picture drawn `frameInset` reference pixels in from each side so its square corners sit under it.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/widgets/UIWidget.h"
@@ -38,6 +39,8 @@ class UIImage : public UIWidget {
     UIButton* button() const;
     mutable UIButton* button_ = nullptr;
     mutable std::uint64_t buttonEpoch_ = ~std::uint64_t(0);
+    // The texture of that name; an unknown one is logged once per name with `problem`.
+    std::shared_ptr<Texture> texture(const std::string& name, const char* problem) const;
     void drawPicture(Draw2D& d, const std::string& name, const Rect& r, const Vec4& tint, float uiScale);
     void drawFrame(Draw2D& d, const Rect& r, float alpha, float uiScale) const;
 };

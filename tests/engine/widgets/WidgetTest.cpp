@@ -380,6 +380,32 @@ TEST(WidgetTest, AFramedPictureSitsInsideItsBezelWhichTakesOnlyTheImagesAlpha) {
     engine::Screen::set(1280, 720);
 }
 
+TEST(WidgetTest, WidgetsParkedOffScreenDrawNothingAndOnesPartlyInViewDraw) {
+    // A 200 x 100 image; the screen is 1280 x 720 with the root's centre at its middle.
+    const struct {
+        const char* name;
+        Vec2 at;
+        bool drawn;
+    } cases[] = {
+        {"in the middle", {0, 0}, true},
+        {"parked right, as the menus' screens wait", {2000, 0}, false},
+        {"parked left", {-2000, 0}, false},
+        {"below the screen", {0, -500}, false},
+        {"one pixel over the right edge", {739, 0}, true},
+        {"just past the right edge", {741, 0}, false},
+        {"half over the top edge", {0, 360}, true},
+    };
+    testing_gui::DrawRecorder rec;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiWorld w;
+        w.image("Box", c.at, {200, 100}).sprite = "circle";
+        rec.clear();
+        w.frame();
+        EXPECT_EQ(rec.of("circle").size(), c.drawn ? 1u : 0u);
+    }
+}
+
 TEST(WidgetTest, SpringPanelsArriveInRealTimeAtTimeScaleZeroAndSwitchOff) {
     UiWorld w;
     auto& panel = w.engine.scene().create("SelectLevel", w.rootObject);

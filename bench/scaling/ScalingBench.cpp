@@ -7,7 +7,8 @@
 //   bare_us     the same frame's physics work on a bare Bullet world (same shapes and poses, the same
 //               turning, one closest-hit line cast per target to the camera, one step)
 //   x_bare      frame_us / bare_us
-// Then the main menu's headless frame, a level's GUI pass and a level scene's load.
+// Then the main menu's headless frame, painting the menus' framed textures, a level's GUI pass and a level
+// scene's load.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -24,11 +25,13 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/gui/PlateTextures.h"
 #include "engine/io/EngineTypes.h"
 #include "engine/io/SceneLoader.h"
 #include "engine/physics/BulletInternal.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Spin.h"
+#include "engine/render/Texture.h"
 #include "game/GameTypes.h"
 #include "game/core/GlobalEngine.h"
 
@@ -215,6 +218,22 @@ void MainMenuFrame(benchmark::State& state) {
     for (auto _ : state) eng.frame(kDt);
 }
 BENCHMARK(MainMenuFrame)->Unit(benchmark::kMicrosecond);
+
+// Painting every framed menu texture (buttons in their looks, the panel, bezels, focus ring, veil), as a
+// windowed start does for the ones its first frame shows.
+void MenuPlatesPaint(benchmark::State& state) {
+    std::size_t pixels = 0;
+    for (auto _ : state) {
+        pixels = 0;
+        for (const std::string& name : plateTextureNames()) {
+            auto t = makePlateTexture(name);
+            pixels += t->pixels().size() / 4;
+        }
+    }
+    state.counters["textures"] = static_cast<double>(plateTextureNames().size());
+    state.counters["pixels"] = static_cast<double>(pixels);
+}
+BENCHMARK(MenuPlatesPaint)->Unit(benchmark::kMillisecond);
 
 // The GUI pass of a level in play (health bars, launcher markers, the HUD widgets).
 void LevelHudPass(benchmark::State& state) {

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include "engine/gui/Canvas.h"
+#include "engine/gui/PlateTextures.h"
 #include "engine/render/ImageFiles.h"
 #include "engine/render/Texture.h"
 
@@ -12,140 +14,7 @@ namespace engine {
 
 namespace {
 
-using Sdf = std::function<float(Vec2)>;  // signed distance in design units, negative inside
-
-// A picture drawn with anti-aliased shapes. Shapes are given in design units (`design` across the
-// picture), rendered at `pixels` across for crisp edges when scaled down.
-class Canvas {
-  public:
-    Canvas(int wDesign, int hDesign, float pixelsPerUnit)
-        : k_(pixelsPerUnit),
-          w_(static_cast<int>(wDesign * pixelsPerUnit)),
-          h_(static_cast<int>(hDesign * pixelsPerUnit)),
-          px_(static_cast<std::size_t>(w_) * h_, Vec4(1, 1, 1, 0)) {}
-
-    // Every shape here is a distance bound that changes no faster than the distance moved (circles, boxes,
-    // segments and their unions, intersections and outlines), so one value at the middle of a tile of
-    // pixels tells whether the whole tile lies clear of the shape's edge, outside or inside: only tiles
-    // the edge crosses are looked at pixel by pixel. The pixels come out the same as from a full pass.
-    void fill(const Sdf& shape, const Vec4& c) {
-        constexpr int kTile = 8;
-        constexpr float kSlack = 0.01f;  // design units, well above the shapes' rounding
-        const float edge = 0.5f / k_;    // cover is above 0 only where the distance is below this
-        for (int ty = 0; ty < h_; ty += kTile)
-            for (int tx = 0; tx < w_; tx += kTile) {
-                const int x1 = std::min(tx + kTile, w_), y1 = std::min(ty + kTile, h_);
-                // The tile's first and last pixel centres, and the reach from its middle to its corners.
-                const Vec2 lo((tx + 0.5f) / k_, (ty + 0.5f) / k_);
-                const Vec2 hi((x1 - 0.5f) / k_, (y1 - 0.5f) / k_);
-                const float reach = glm::length(hi - lo) * 0.5f + kSlack;
-                const float d = shape((lo + hi) * 0.5f);
-                if (d - reach >= edge) continue;  // wholly outside
-                const bool inside = d + reach <= -edge;
-                for (int y = ty; y < y1; ++y)
-                    for (int x = tx; x < x1; ++x) {
-                        Vec4& px = px_[static_cast<std::size_t>(y) * w_ + x];
-                        if (inside) {
-                            over(px, c, 1.0f);
-                            continue;
-                        }
-                        const Vec2 p((x + 0.5f) / k_, (y + 0.5f) / k_);
-                        const float cover = math::clamp01(0.5f - shape(p) * k_);
-                        if (cover > 0) over(px, c, cover);
-                    }
-            }
-    }
-    // White (or `c`) shape with a soft dark rim, readable over sky, sea and sand.
-    void icon(const Sdf& shape, const Vec4& c = Vec4(1)) {
-        fill([shape](Vec2 p) { return shape(p) - 1.6f; }, Vec4(0, 0, 0, 0.55f));
-        fill(shape, c);
-    }
-    template <class F>
-    void perPixel(F f) {
-        for (int y = 0; y < h_; ++y)
-            for (int x = 0; x < w_; ++x)
-                px_[static_cast<std::size_t>(y) * w_ + x] = f((x + 0.5f) / w_, (y + 0.5f) / h_);
-    }
-
-    std::shared_ptr<Texture> texture(const std::string& name) const {
-        std::vector<std::uint8_t> rgba(px_.size() * 4);
-        for (std::size_t i = 0; i < px_.size(); ++i)
-            for (int c = 0; c < 4; ++c)
-                rgba[i * 4 + c] = static_cast<std::uint8_t>(math::clamp01(px_[i][c]) * 255.0f + 0.5f);
-        return std::make_shared<Texture>(name, w_, h_, std::move(rgba));
-    }
-
-  private:
-    static void over(Vec4& dst, const Vec4& src, float cover) {
-        const float a = src.a * cover;
-        const float outA = a + dst.a * (1 - a);
-        if (outA <= 0) return;
-        const Vec3 rgb = (Vec3(src) * a + Vec3(dst) * dst.a * (1 - a)) / outA;
-        dst = Vec4(rgb, outA);
-    }
-    float k_;
-    int w_, h_;
-    std::vector<Vec4> px_;
-};
-
-// Shapes.
-Sdf circle(Vec2 c, float r) {
-    return [=](Vec2 p) { return glm::length(p - c) - r; };
-}
-Sdf ring(Vec2 c, float r, float t) {
-    return [=](Vec2 p) { return std::abs(glm::length(p - c) - r) - t * 0.5f; };
-}
-Sdf roundBox(Vec2 c, Vec2 half, float rad) {
-    return [=](Vec2 p) {
-        const Vec2 q = glm::abs(p - c) - half + Vec2(rad);
-        return glm::length(glm::max(q, Vec2(0))) + std::min(std::max(q.x, q.y), 0.0f) - rad;
-    };
-}
-Sdf outline(Sdf s, float t) {
-    return [=](Vec2 p) { return std::abs(s(p)) - t * 0.5f; };
-}
-Sdf segment(Vec2 a, Vec2 b, float t) {
-    return [=](Vec2 p) {
-        const Vec2 pa = p - a, ba = b - a;
-        const float h = math::clamp01(glm::dot(pa, ba) / glm::dot(ba, ba));
-        return glm::length(pa - ba * h) - t * 0.5f;
-    };
-}
-// Convex polygon, corners in either winding.
-Sdf polygon(std::vector<Vec2> pts) {
-    float area = 0;
-    for (std::size_t i = 0; i < pts.size(); ++i) {
-        const Vec2 a = pts[i], b = pts[(i + 1) % pts.size()];
-        area += a.x * b.y - b.x * a.y;
-    }
-    const float sign = area > 0 ? 1.0f : -1.0f;
-    return [=](Vec2 p) {
-        float d = -1e9f;
-        for (std::size_t i = 0; i < pts.size(); ++i) {
-            const Vec2 a = pts[i], b = pts[(i + 1) % pts.size()];
-            const Vec2 e = glm::normalize(b - a);
-            const Vec2 n = Vec2(e.y, -e.x) * sign;  // outward
-            d = std::max(d, glm::dot(p - a, n));
-        }
-        return d;
-    };
-}
-Sdf unite(std::vector<Sdf> v) {
-    return [v](Vec2 p) {
-        float d = 1e9f;
-        for (auto& s : v) d = std::min(d, s(p));
-        return d;
-    };
-}
-Sdf intersect(Sdf a, Sdf b) {
-    return [=](Vec2 p) { return std::max(a(p), b(p)); };
-}
-Sdf halfPlaneRightOf(float x) {
-    return [=](Vec2 p) { return x - p.x; };
-}
-Sdf halfPlaneAbove(float y) {
-    return [=](Vec2 p) { return p.y - y; };
-}
+using namespace paint;
 
 const Vec4 kRed(1.0f, 0.32f, 0.26f, 1);
 
@@ -185,25 +54,6 @@ std::shared_ptr<Texture> paint(const std::string& name) {
             return Vec4(0.85f, 0.04f, 0.02f, t * t * (3 - 2 * t) * 0.85f);
         });
         return c.texture(name);
-    }
-    if (name == "button") {
-        Canvas c(128, 48, k);
-        const Sdf body = roundBox({64, 24}, {62, 22}, 10);
-        c.fill(body, Vec4(0.1f, 0.17f, 0.28f, 0.92f));
-        c.fill(intersect(body, halfPlaneAbove(22)), Vec4(1, 1, 1, 0.07f));
-        c.fill(outline(body, 2.5f), Vec4(0.55f, 0.75f, 1.0f, 1));
-        return c.texture(name);
-    }
-    if (name == "panel") {
-        // The big dark panels: nine-slice, its corners drawn near one texel per screen pixel at 720p.
-        Canvas p(64, 64, 4);
-        const Sdf body = roundBox({32, 32}, {31, 31}, 8);
-        p.fill(body, Vec4(0.04f, 0.07f, 0.11f, 0.86f));
-        p.fill(outline(body, 1.5f), Vec4(0.4f, 0.55f, 0.75f, 0.9f));
-        auto t = p.texture(name);
-        t->sliceUv = 0.25f;
-        t->slicePixels = 40;
-        return t;
     }
     Canvas c(64, 64, k);
     if (name == "circle") {
@@ -291,30 +141,27 @@ std::shared_ptr<Texture> paint(const std::string& name) {
 // The textures above at their sizes, painted when their pixels are first read (the plain ones at once).
 std::shared_ptr<Texture> make(const std::string& name) {
     if (name == "white" || name == "healthbar_bg" || name == "healthbar_fill") return paint(name);
-    const bool button = name == "button", panel = name == "panel";
-    const int w = button || panel ? 256 : 128;
-    const int h = button ? 96 : panel ? 256 : 128;
-    auto t = std::make_shared<Texture>(name, w, h, [name] {
+    if (auto plate = makePlateTexture(name)) return plate;
+    return std::make_shared<Texture>(name, 128, 128, [name] {
         auto painted = paint(name);
         return painted ? std::move(painted->pixels()) : std::vector<std::uint8_t>();
     });
-    if (name == "panel") {
-        t->sliceUv = 0.25f;
-        t->slicePixels = 40;
-    }
-    return t;
 }
 
 }  // namespace
 
 const std::vector<std::string>& defaultTextureNames() {
-    static const std::vector<std::string> names = {
-        "white",         "circle",         "ring",           "crosshair",      "lockon",
-        "lockon_locked", "healthbar_bg",   "healthbar_fill", "hit_overlay",    "pause",
-        "button",        "button_round",   "panel",          "icon_gun",       "icon_rocket",
-        "icon_missile",  "icon_pause",     "icon_play",      "icon_back",      "icon_lock",
-        "icon_sound_on", "icon_sound_off", "icon_music_on",  "icon_music_off", "icon_forward",
-        "icon_backward", "icon_star"};
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> v = {
+            "white",         "circle",         "ring",           "crosshair",     "lockon",
+            "lockon_locked", "healthbar_bg",   "healthbar_fill", "hit_overlay",   "pause",
+            "button_round",  "icon_gun",       "icon_rocket",    "icon_missile",  "icon_pause",
+            "icon_play",     "icon_back",      "icon_lock",      "icon_sound_on", "icon_sound_off",
+            "icon_music_on", "icon_music_off", "icon_forward",   "icon_backward", "icon_star"};
+        const auto& plates = plateTextureNames();
+        v.insert(v.end(), plates.begin(), plates.end());
+        return v;
+    }();
     return names;
 }
 

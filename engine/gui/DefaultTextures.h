@@ -1,9 +1,10 @@
 #pragma once
 // The engine's own textures, drawn in code into the TextureLibrary when their pixels are first read:
 //   "white", "circle", "ring", "crosshair", "lockon", "lockon_locked", "healthbar_bg", "healthbar_fill",
-//   "hit_overlay", "pause", "button", "button_round", "panel", and the icons "icon_gun", "icon_rocket",
-//   "icon_missile", "icon_pause", "icon_play", "icon_back", "icon_lock", "icon_sound_on",
-//   "icon_sound_off", "icon_music_on", "icon_music_off", "icon_forward", "icon_backward".
+//   "hit_overlay", "pause", "button_round", the icons "icon_gun", "icon_rocket", "icon_missile",
+//   "icon_pause", "icon_play", "icon_back", "icon_lock", "icon_sound_on", "icon_sound_off",
+//   "icon_music_on", "icon_music_off", "icon_forward", "icon_backward", "icon_star", and the menus'
+//   framed plates (PlateTextures.h: "button", "panel" and their kin).
 #include <memory>
 #include <string>
 #include <vector>

@@ -35,6 +35,20 @@ void Gui::drawTexture(const Rect& r, const std::string& textureName, const Rect&
     Draw2D::current().image(*tex, r, colour_, uv);
 }
 
+void Gui::drawSliced(Draw2D& d, const Texture& tex, const Rect& r, const Vec4& tint, float scale) {
+    const float b = std::min({tex.slicePixels * scale, r.w * 0.5f, r.h * 0.5f});
+    const float u = std::clamp(tex.sliceUv, 0.0f, 0.5f);
+    const float xs[] = {r.x, r.x + b, r.x + r.w - b, r.x + r.w};
+    const float ys[] = {r.y, r.y + b, r.y + r.h - b, r.y + r.h};
+    const float us[] = {0, u, 1 - u, 1};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            const Rect part{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
+            if (part.w <= 0 || part.h <= 0) continue;
+            d.image(tex, part, tint, Rect{us[i], us[j], us[i + 1] - us[i], us[j + 1] - us[j]}, 0);
+        }
+}
+
 void Gui::box(const Rect& r, const Vec4& c) {
     Draw2D::current().rect(r, c * colour_);
 }

@@ -55,6 +55,11 @@ class Gui {
         return style.fontSize > 0 ? style.fontSize : kDefaultFontSize;
     }
 
+    // A texture that carries a nine-slice frame (Texture::sliceUv) over `r`: corners at their own size of
+    // slicePixels * `scale` screen pixels (never more than half of `r`), edges stretched one way, the
+    // middle both. Nine calls, corners first row by row.
+    static void drawSliced(Draw2D& d, const Texture& tex, const Rect& r, const Vec4& tint, float scale);
+
     // Text laid out in a rectangle; shared by labels, on-screen texts and widget labels.
     static void drawText(Draw2D& d, const std::string& text, const Rect& r, int pixelSize, TextAnchor anchor,
                          const Vec4& colour, bool bold = false);

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/gui/DefaultTextures.h"
+#include "engine/gui/Gui.h"
 #include "engine/widgets/UIButton.h"
 
 namespace engine {
@@ -16,6 +17,8 @@ ENGINE_DEFINE_COMPONENT(UIImage, t) {
     t.field("sprite", &UIImage::sprite);
     t.field("fillAmount", &UIImage::fillAmount);
     t.field("fillDirection", &UIImage::fillDirection);
+    t.field("frame", &UIImage::frame);
+    t.field("frameInset", &UIImage::frameInset, {0, 1000});
 }
 
 Rect UIImage::fillRect(const Rect& r) const {
@@ -56,40 +59,51 @@ void UIImage::draw(Draw2D& d, const Rect& r, float uiScale) {
     }
     tint.a *= finalAlpha();
     if (tint.a <= 0) return;
+    if (!frame.empty()) {
+        const float in = std::min({frameInset * uiScale, r.w * 0.5f, r.h * 0.5f});
+        const Rect picture{r.x + in, r.y + in, r.w - 2 * in, r.h - 2 * in};
+        drawPicture(d, name, picture, tint, uiScale);
+        drawFrame(d, r, tint.a, uiScale);
+        return;
+    }
+    drawPicture(d, name, r, tint, uiScale);
+}
+
+std::shared_ptr<Texture> UIImage::texture(const std::string& name, const char* problem) const {
+    auto tex = guiTexture(name);
+    static std::set<std::string> reported;
+    if (!tex && reported.insert(name).second)
+        Log::warning("image \"" + object().name() + "\" " + problem + " \"" + name + "\"");
+    return tex;
+}
+
+void UIImage::drawPicture(Draw2D& d, const std::string& name, const Rect& r, const Vec4& tint,
+                          float uiScale) {
     const Rect area = fillRect(r);
     if (name.empty()) {
         d.rect(area, tint);
         return;
     }
-    auto tex = guiTexture(name);
+    auto tex = texture(name, "shows the unknown sprite");
     if (!tex) {
-        static std::set<std::string> reported;
-        if (reported.insert(name).second)
-            Log::warning("image \"" + object().name() + "\" shows the unknown sprite \"" + name + "\"");
         d.rect(area, tint);
         return;
     }
     if (tex->sliceUv > 0 && tex->slicePixels > 0 && fillAmount >= 1) {
-        drawSliced(d, *tex, area, tint, uiScale);
+        Gui::drawSliced(d, *tex, area, tint, uiScale);
         return;
     }
     d.image(*tex, area, tint, fillUv(), 0);
 }
 
-void UIImage::drawSliced(Draw2D& d, const Texture& tex, const Rect& r, const Vec4& tint,
-                         float uiScale) const {
-    // Corners at their own size (never more than half the image), edges stretched one way, the middle both.
-    const float b = std::min({tex.slicePixels * uiScale, r.w * 0.5f, r.h * 0.5f});
-    const float u = std::clamp(tex.sliceUv, 0.0f, 0.5f);
-    const float xs[] = {r.x, r.x + b, r.x + r.w - b, r.x + r.w};
-    const float ys[] = {r.y, r.y + b, r.y + r.h - b, r.y + r.h};
-    const float us[] = {0, u, 1 - u, 1};
-    for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 3; ++i) {
-            const Rect part{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
-            if (part.w <= 0 || part.h <= 0) continue;
-            d.image(tex, part, tint, Rect{us[i], us[j], us[i + 1] - us[i], us[j + 1] - us[j]}, 0);
-        }
+void UIImage::drawFrame(Draw2D& d, const Rect& r, float alpha, float uiScale) const {
+    auto tex = texture(frame, "has the unknown frame");
+    if (!tex) return;
+    const Vec4 tint(1, 1, 1, alpha);
+    if (tex->sliceUv > 0 && tex->slicePixels > 0)
+        Gui::drawSliced(d, *tex, r, tint, uiScale);
+    else
+        d.image(*tex, r, tint, Rect{0, 0, 1, 1}, 0);
 }
 
 }  // namespace engine

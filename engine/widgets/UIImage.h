@@ -1,7 +1,10 @@
 #pragma once
 // A widget showing a texture (`sprite`, by name in the TextureLibrary; empty: a plain colour), tinted by
 // `colour`. `fillAmount` (0..1) shows that part of it, cut from the side `fillDirection` starts at.
+// A `frame` (a nine-slice sprite such as "card_frame") is laid over the whole rectangle, with the
+// picture drawn `frameInset` reference pixels in from each side so its square corners sit under it.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/widgets/UIWidget.h"
@@ -20,6 +23,8 @@ class UIImage : public UIWidget {
     std::string sprite;
     float fillAmount = 1;
     FillDirection fillDirection = FillDirection::LeftToRight;
+    std::string frame;     // empty: none
+    float frameInset = 0;  // reference pixels
 
     void setSprite(const std::string& name) { sprite = name; }
     // The part of `full` (a screen rectangle) and of the texture (uv, v down) that the fill shows.
@@ -34,7 +39,10 @@ class UIImage : public UIWidget {
     UIButton* button() const;
     mutable UIButton* button_ = nullptr;
     mutable std::uint64_t buttonEpoch_ = ~std::uint64_t(0);
-    void drawSliced(Draw2D& d, const Texture& tex, const Rect& r, const Vec4& tint, float uiScale) const;
+    // The texture of that name; an unknown one is logged once per name with `problem`.
+    std::shared_ptr<Texture> texture(const std::string& name, const char* problem) const;
+    void drawPicture(Draw2D& d, const std::string& name, const Rect& r, const Vec4& tint, float uiScale);
+    void drawFrame(Draw2D& d, const Rect& r, float alpha, float uiScale) const;
 };
 
 }  // namespace engine

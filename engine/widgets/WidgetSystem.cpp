@@ -153,9 +153,12 @@ void WidgetSystem::draw(const UIRoot& root) {
 void WidgetSystem::drawIn(const UIRoot& root, const std::vector<UIWidget*>& order) {
     Draw2D& d = Draw2D::current();
     const float k = root.scale();
+    const float sw = static_cast<float>(Screen::width()), sh = static_cast<float>(Screen::height());
     for (UIWidget* w : order) {
         if (!shown(*w)) continue;  // a handler may have hidden it this frame
-        if (auto r = w->screenRect()) w->draw(d, *r, k);
+        const auto r = w->screenRect();
+        // Panels parked off screen (the menus' screens waiting to spring in) draw nothing.
+        if (r && r->x < sw && r->x + r->w > 0 && r->y < sh && r->y + r->h > 0) w->draw(d, *r, k);
     }
 }
 

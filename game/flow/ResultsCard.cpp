@@ -5,6 +5,7 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/Scene.h"
+#include "engine/gui/TypeScale.h"
 #include "engine/widgets/UIImage.h"
 #include "engine/widgets/UILabel.h"
 #include "game/core/MissionResults.h"
@@ -17,7 +18,7 @@ namespace {
 using mission::EnemyKind;
 using mission::Weapon;
 
-constexpr int kFontSize = 22;
+constexpr int kFontSize = engine::type_scale::kBody;
 constexpr float kColumnX = 215;  // the two columns' centres, either side of the panel's middle
 constexpr float kColumnWidth = 400;
 constexpr float kRow = 34;

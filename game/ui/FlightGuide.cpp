@@ -6,7 +6,9 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/gui/DefaultTextures.h"
 #include "engine/gui/Gui.h"
+#include "engine/gui/TypeScale.h"
 #include "engine/input/Bindings.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Settings.h"
@@ -135,24 +137,30 @@ void FlightGuide::onGUI() {
     const float k = std::min(w / 1280.0f, h / 720.0f);
     const auto px = [&](float size) { return std::max(9, static_cast<int>(size * k)); };
     const auto lineH = [&](float size) { return static_cast<float>(px(size)) * 1.35f; };
+    namespace type = engine::type_scale;
+    // The guide sits on the menus' panel, over the shade.
+    if (auto panel = engine::guiTexture("panel"))
+        engine::Gui::drawSliced(engine::Draw2D::current(), *panel,
+                                {w * 0.02f, h * 0.03f, w * 0.96f, h * 0.94f}, Vec4(1), k);
     float y = h * 0.07f;
-    hud::outlinedText({0, y, w, lineH(40)}, "FIRST FLIGHT", px(40), engine::TextAnchor::MiddleCenter, kTitle,
-                      true);
-    y += lineH(40) * 1.4f;
+    hud::outlinedText({0, y, w, lineH(type::kTitle)}, "FIRST FLIGHT", px(type::kTitle),
+                      engine::TextAnchor::MiddleCenter, kTitle, true);
+    y += lineH(type::kTitle) * 1.4f;
     const auto all = sections();
     const float colW = w * 0.44f;
     for (std::size_t s = 0; s < all.size(); ++s) {
         const float x = s == 0 ? w * 0.04f : w * 0.52f;
         float yy = y;
-        hud::outlinedText({x, yy, colW, lineH(26)}, all[s].heading, px(26), engine::TextAnchor::MiddleLeft,
-                          kHeading, true);
-        yy += lineH(26) * 1.3f;
+        hud::outlinedText({x, yy, colW, lineH(type::kButton)}, all[s].heading, px(type::kButton),
+                          engine::TextAnchor::MiddleLeft, kHeading, true);
+        yy += lineH(type::kButton) * 1.3f;
         for (const std::string& line : all[s].lines) {
-            hud::outlinedText({x, yy, colW, lineH(19)}, line, px(19), engine::TextAnchor::MiddleLeft, kText);
-            yy += lineH(19) * 1.15f;
+            hud::outlinedText({x, yy, colW, lineH(type::kSmall)}, line, px(type::kSmall),
+                              engine::TextAnchor::MiddleLeft, kText);
+            yy += lineH(type::kSmall) * 1.2f;
         }
     }
-    hud::outlinedText({0, h * 0.86f, w, lineH(26)}, "TAP ANYWHERE TO CONTINUE", px(26),
+    hud::outlinedText({0, h * 0.86f, w, lineH(type::kButton)}, "TAP ANYWHERE TO CONTINUE", px(type::kButton),
                       engine::TextAnchor::MiddleCenter, kHint, true);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/gui/TypeScale.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Settings.h"
 #include "engine/widgets/UIButton.h"
@@ -27,6 +28,7 @@ using engine::Vec2;
 using engine::Vec3;
 using engine::Vec4;
 using Device = Bindings::Device;
+namespace type = engine::type_scale;
 
 ENGINE_DEFINE_COMPONENT(OptionsMenu, t) {
     t.field("depth", &OptionsMenu::depth);
@@ -110,8 +112,8 @@ engine::UILabel* label(SceneObject& parent, const std::string& name, Vec2 p, Vec
     return l;
 }
 
-void image(SceneObject& parent, const std::string& name, Vec2 p, Vec2 size, const std::string& sprite,
-           Vec4 colour, int depth, bool blocks) {
+engine::UIImage* image(SceneObject& parent, const std::string& name, Vec2 p, Vec2 size,
+                       const std::string& sprite, Vec4 colour, int depth, bool blocks) {
     SceneObject& o = parent.scene().create(name, &parent);
     place(o, p);
     auto* i = o.addComponent<engine::UIImage>();
@@ -120,6 +122,7 @@ void image(SceneObject& parent, const std::string& name, Vec2 p, Vec2 size, cons
     i->colour = colour;
     i->depth = depth;
     i->raycastTarget = blocks;
+    return i;
 }
 
 bool anyReleased(std::initializer_list<const char*> keys) {
@@ -147,7 +150,7 @@ static SceneObject& button(OptionsMenu& menu, SceneObject& parent, const std::st
     // The focus frame: a lit edge around the button while the keyboard or pad is on it.
     SceneObject& focus = o.scene().create("Focus", &o);
     auto* f = focus.addComponent<engine::UIImage>();
-    f->sprite = "white";
+    f->sprite = "focus";
     f->size = size + Vec2(8);
     f->colour = kFocusColour;
     f->depth = depth;
@@ -161,8 +164,11 @@ static SceneObject& button(OptionsMenu& menu, SceneObject& parent, const std::st
     b->target = Ref<SceneObject>(&menu.object());
     b->targetComponent = "OptionsMenu";
     b->handler = handler;
+    b->hoverSprite = "button_hover";
+    b->pressedSprite = "button_pressed";
+    b->hoverColour = b->pressedColour = Vec4(1);  // the sprites carry the looks
     if (withArgument) b->argument = Ref<SceneObject>(&o);
-    label(o, "Label", Vec2(0), size, text, fontSize, depth + 2);
+    label(o, "Label", Vec2(0), size, text, fontSize, depth + 2)->bold = true;
     return o;
 }
 
@@ -174,13 +180,13 @@ void OptionsMenu::build() {
     image(p, "Shade", Vec2(0), Vec2(4000, 4000), "white", Vec4(0, 0, 0, 0.85f), d, true);
     // Two layers of the translucent panel, so the menu under it does not show through the pages.
     for (const char* name : {"Box Under", "Box"})
-        image(p, name, Vec2(0), kBox, "panel", Vec4(0.1f, 0.14f, 0.2f, 1.0f), d + 1, false);
-    label(p, "Title", Vec2(0, 305), Vec2(600, 50), "OPTIONS", 36, d + 2)->bold = true;
+        image(p, name, Vec2(0), kBox, "panel", Vec4(1), d + 1, false);
+    label(p, "Title", Vec2(0, 305), Vec2(600, 50), "OPTIONS", type::kTitle, d + 2)->bold = true;
 
     float x = -440;
     for (const char* name : kPages) {
         SceneObject& tab = button(*this, p, std::string("tab:") + name, Vec2(x, kTabsY), Vec2(200, 48), name,
-                                  "ShowTab", true, 22, d + 2);
+                                  "ShowTab", true, type::kButton, d + 2);
         tabs_.push_back(Ref<SceneObject>(&tab));
         x += 220;
     }
@@ -200,9 +206,10 @@ void OptionsMenu::build() {
         buildValuePage(page, keys);
     }
 
-    hint_ = Ref<engine::UILabel>(label(p, "Hint", Vec2(-280, kBackY), Vec2(520, 40), "", 20, d + 2));
-    backButton_ = Ref<SceneObject>(
-        &button(*this, p, "Back", Vec2(300, kBackY), Vec2(220, 52), "BACK", "Close", false, 24, d + 2));
+    hint_ =
+        Ref<engine::UILabel>(label(p, "Hint", Vec2(-280, kBackY), Vec2(520, 40), "", type::kSmall, d + 2));
+    backButton_ = Ref<SceneObject>(&button(*this, p, "Back", Vec2(300, kBackY), Vec2(220, 52), "BACK",
+                                           "Close", false, type::kButton, d + 2));
     p.setActive(false);
     refresh();
 }
@@ -210,20 +217,20 @@ void OptionsMenu::build() {
 void OptionsMenu::buildControlsPage(SceneObject& page) {
     const int d = depth + 2;
     std::vector<Row> rows;
-    label(page, "Keys", Vec2(-95, kFirstRowY + 8), Vec2(300, 30), "KEYBOARD", 18, d);
-    label(page, "Pad", Vec2(305, kFirstRowY + 8), Vec2(300, 30), "GAMEPAD", 18, d);
+    label(page, "Keys", Vec2(-95, kFirstRowY + 8), Vec2(300, 30), "KEYBOARD", type::kSmall, d);
+    label(page, "Pad", Vec2(305, kFirstRowY + 8), Vec2(300, 30), "GAMEPAD", type::kSmall, d);
     const float slotX[] = {-170, -20, 230, 380};
     for (int i = 0; i < Bindings::kActions; ++i) {
         const Action a = static_cast<Action>(i);
         const float y = kFirstRowY - 30 - kRowStep * static_cast<float>(i);
         label(page, std::string("Action ") + Bindings::id(a), Vec2(-400, y), Vec2(240, 36),
-              Bindings::label(a), 20, d, engine::TextAnchor::MiddleLeft);
+              Bindings::label(a), type::kBody, d, engine::TextAnchor::MiddleLeft);
         Row row;
         int c = 0;
         for (Device dev : {Device::Key, Device::Pad})
             for (int s = 0; s < Bindings::kSlots; ++s) {
                 SceneObject& b = button(*this, page, slotName(dev, a, s), Vec2(slotX[c++], y), Vec2(140, 36),
-                                        "", "BindSlot", true, 18, d);
+                                        "", "BindSlot", true, type::kSmall, d);
                 slotLabels_.push_back(Ref<engine::UILabel>(b.find("Label")->getComponent<engine::UILabel>()));
                 row.controls.push_back(Ref<SceneObject>(&b));
             }
@@ -231,9 +238,9 @@ void OptionsMenu::buildControlsPage(SceneObject& page) {
     }
     const float lastY = kFirstRowY - 30 - kRowStep * Bindings::kActions;
     SceneObject& reset = button(*this, page, "Reset", Vec2(-300, lastY), Vec2(260, 40), "RESET TO DEFAULTS",
-                                "ResetBindings", false, 20, d);
+                                "ResetBindings", false, type::kSmall, d);
     SceneObject& guide = button(*this, page, "Guide", Vec2(-20, lastY), Vec2(260, 40), "FLIGHT GUIDE",
-                                "ShowGuide", false, 20, d);
+                                "ShowGuide", false, type::kSmall, d);
     rows.push_back(Row{{Ref<SceneObject>(&reset), Ref<SceneObject>(&guide)}, false});
     rows_.emplace_back("CONTROLS", std::move(rows));
 }
@@ -251,12 +258,18 @@ void OptionsMenu::buildValuePage(SceneObject& page, const std::vector<std::strin
                 if (key == r.key) text = r.label;
         SceneObject& row = scene().create(key, &page);
         place(row, Vec2(0, y));
-        label(row, "Name", Vec2(-250, 0), Vec2(360, 50), text, 24, d, engine::TextAnchor::MiddleLeft);
+        label(row, "Name", Vec2(-250, 0), Vec2(360, 50), text, type::kBody, d,
+              engine::TextAnchor::MiddleLeft);
         SceneObject& down =
-            button(*this, row, "Down", Vec2(60, 0), Vec2(64, 50), "<", "OptionDown", false, 26, d);
+            button(*this, row, "Down", Vec2(60, 0), Vec2(64, 50), "<", "OptionDown", false, type::kButton, d);
+        // The value sits in a recessed well between the arrows, with its level bar along the well's foot.
+        image(row, "Well", Vec2(200, 0), Vec2(196, 46), "field", Vec4(1), d, false);
+        levelBars_.emplace_back(key, Ref<engine::UIImage>(image(row, "Level", Vec2(200, -16), Vec2(168, 5),
+                                                                "field_fill", Vec4(1), d, false)));
         valueLabels_.emplace_back(
-            key, Ref<engine::UILabel>(label(row, "Value", Vec2(200, 0), Vec2(200, 50), "", 24, d)));
-        SceneObject& up = button(*this, row, "Up", Vec2(340, 0), Vec2(64, 50), ">", "OptionUp", false, 26, d);
+            key, Ref<engine::UILabel>(label(row, "Value", Vec2(200, 0), Vec2(200, 50), "", type::kBody, d)));
+        SceneObject& up =
+            button(*this, row, "Up", Vec2(340, 0), Vec2(64, 50), ">", "OptionUp", false, type::kButton, d);
         // The two arrows send their row, so one handler serves every option.
         for (SceneObject* b : {&down, &up})
             b->getComponent<engine::UIButton>()->argument = Ref<SceneObject>(&row);
@@ -415,10 +428,21 @@ void OptionsMenu::refresh() {
         if (page) page->setActive(name == page_);
     for (const auto& t : tabs_)
         if (SceneObject* tab = t.get())
-            if (auto* img = tab->getComponent<engine::UIImage>())
-                img->colour = tab->name() == "tab:" + page_ ? Vec4(0.55f, 0.8f, 1.0f, 1.0f) : Vec4(1);
+            if (auto* img = tab->getComponent<engine::UIImage>()) {
+                // The chosen tab keeps its lit rim under the pointer too.
+                const bool chosen = tab->name() == "tab:" + page_;
+                img->sprite = chosen ? "button_selected" : "button";
+                if (auto* b = tab->getComponent<engine::UIButton>()) b->hoverSprite = img->sprite + "_hover";
+            }
     for (auto& [key, l] : valueLabels_)
         if (l) l->text = valueText(key, displayed(key));
+    for (auto& [key, bar] : levelBars_) {
+        const Options::Entry* e = Options::entry(key);
+        if (!bar || !e) continue;
+        const bool slider = e->steps.empty() && e->hi - e->lo > 1;
+        bar->fillAmount =
+            slider ? static_cast<float>(displayed(key) - e->lo) / static_cast<float>(e->hi - e->lo) : 0;
+    }
     for (int i = 0; i < Bindings::kActions; ++i) {
         const Action a = static_cast<Action>(i);
         int c = 0;

@@ -22,6 +22,7 @@
 
 namespace engine {
 class UIButton;
+class UIImage;
 class UILabel;
 }  // namespace engine
 
@@ -88,6 +89,9 @@ class OptionsMenu : public engine::Component {
     engine::Ref<engine::SceneObject> panel_;
     std::vector<std::pair<std::string, engine::Ref<engine::SceneObject>>> pages_;
     std::vector<std::pair<std::string, engine::Ref<engine::UILabel>>> valueLabels_;
+    // The level bar under each value: how far along its range a slider stands (empty for switches and
+    // for settings that step through a list).
+    std::vector<std::pair<std::string, engine::Ref<engine::UIImage>>> levelBars_;
     std::vector<engine::Ref<engine::UILabel>> slotLabels_;  // action-major, keys then pads
     engine::Ref<engine::UILabel> hint_;
     std::vector<engine::Ref<engine::SceneObject>> tabs_;

@@ -347,6 +347,65 @@ TEST(WidgetTest, AFramedPanelDrawsNineSlicesWithCornersAtTheirOwnSizeOnAnyScreen
     engine::Screen::set(1280, 720);
 }
 
+TEST(WidgetTest, AFramedPictureSitsInsideItsBezelWhichTakesOnlyTheImagesAlpha) {
+    testing_gui::DrawRecorder rec;
+    for (int height : {720, 2160}) {
+        SCOPED_TRACE(height);
+        UiWorld w;
+        engine::Screen::set(height * 16 / 9, height);
+        engine::UIImage& card = w.image("Card", {0, 0}, {210, 160});
+        card.sprite = "circle";
+        card.frame = "card_frame";
+        card.frameInset = 3.5f;
+        card.colour = engine::Vec4(0.5f, 0.5f, 0.5f, 0.8f);
+        rec.clear();
+        w.frame();
+        const float k = w.root->scale(), in = 3.5f * k;
+        const auto picture = rec.of("circle");
+        const auto frame = rec.of("card_frame");
+        ASSERT_EQ(picture.size(), 1u);
+        ASSERT_EQ(frame.size(), 9u);
+        // The picture first, inset on every side; the bezel over the whole rectangle, sliced.
+        EXPECT_EQ(rec.calls.front().texture, "circle");
+        const engine::Rect& full = frame[0].rect;
+        EXPECT_FLOAT_EQ(picture[0].rect.x, full.x + in);
+        EXPECT_FLOAT_EQ(picture[0].rect.y, full.y + in);
+        EXPECT_FLOAT_EQ(picture[0].rect.w, 210 * k - 2 * in);
+        EXPECT_FLOAT_EQ(picture[0].rect.h, 160 * k - 2 * in);
+        EXPECT_FLOAT_EQ(frame[8].rect.x + frame[8].rect.w, full.x + 210 * k);
+        EXPECT_FLOAT_EQ(frame[8].rect.y + frame[8].rect.h, full.y + 160 * k);
+        EXPECT_EQ(picture[0].colour, engine::Vec4(0.5f, 0.5f, 0.5f, 0.8f));
+        EXPECT_EQ(frame[4].colour, engine::Vec4(1, 1, 1, 0.8f));
+    }
+    engine::Screen::set(1280, 720);
+}
+
+TEST(WidgetTest, WidgetsParkedOffScreenDrawNothingAndOnesPartlyInViewDraw) {
+    // A 200 x 100 image; the screen is 1280 x 720 with the root's centre at its middle.
+    const struct {
+        const char* name;
+        Vec2 at;
+        bool drawn;
+    } cases[] = {
+        {"in the middle", {0, 0}, true},
+        {"parked right, as the menus' screens wait", {2000, 0}, false},
+        {"parked left", {-2000, 0}, false},
+        {"below the screen", {0, -500}, false},
+        {"one pixel over the right edge", {739, 0}, true},
+        {"just past the right edge", {741, 0}, false},
+        {"half over the top edge", {0, 360}, true},
+    };
+    testing_gui::DrawRecorder rec;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiWorld w;
+        w.image("Box", c.at, {200, 100}).sprite = "circle";
+        rec.clear();
+        w.frame();
+        EXPECT_EQ(rec.of("circle").size(), c.drawn ? 1u : 0u);
+    }
+}
+
 TEST(WidgetTest, SpringPanelsArriveInRealTimeAtTimeScaleZeroAndSwitchOff) {
     UiWorld w;
     auto& panel = w.engine.scene().create("SelectLevel", w.rootObject);

@@ -7,6 +7,7 @@
 #include "engine/input/Bindings.h"
 #include "engine/io/EngineTypes.h"
 #include "engine/io/SceneLoader.h"
+#include "engine/widgets/UIImage.h"
 #include "engine/widgets/WidgetSystem.h"
 #include "game/GameTypes.h"
 #include "game/ui/Options.h"
@@ -54,6 +55,14 @@ class OptionsScreen : public FlowTest {
         engine::SceneObject* o = scene().find("UI Root/Options Screen");
         if (!o) o = scene().find("UI Root/Camera/Options Screen");
         return o ? o->getComponent<OptionsMenu>() : nullptr;
+    }
+    // How far the level bar under a value is lit.
+    float level(const std::string& page, const std::string& key) {
+        engine::SceneObject* o =
+            scene().find("UI Root/Options Screen/Panel/Page " + page + "/" + key + "/Level");
+        const auto* bar = o ? o->getComponent<engine::UIImage>() : nullptr;
+        EXPECT_NE(bar, nullptr) << key;
+        return bar ? bar->fillAmount : -1;
     }
     std::unique_ptr<engine::SceneLoader> loader;
 };
@@ -128,7 +137,8 @@ TEST_F(OptionsScreen, KeyboardAndPadMoveTheFocusStepValuesAndPressButtons) {
     releaseKey("Right");
     EXPECT_EQ(store->getInt("hudScale"), 105);
     EXPECT_EQ(menu()->shownValue("hudScale"), "105 %");
-    engine::Input::beginFrame();  // the pad's D-pad steps the same row
+    EXPECT_FLOAT_EQ(level("HUD", "hudScale"), 0.4f);  // 75..150
+    engine::Input::beginFrame();                      // the pad's D-pad steps the same row
     engine::Input::injectPadButton(engine::PadButton::DPadLeft, true);
     engine.frame(1 / 60.f);
     engine::Input::injectPadButton(engine::PadButton::DPadLeft, false);
@@ -137,6 +147,7 @@ TEST_F(OptionsScreen, KeyboardAndPadMoveTheFocusStepValuesAndPressButtons) {
     releaseKey("Return");  // the radar switch flips
     EXPECT_EQ(store->getInt("hudRadar"), 0);
     EXPECT_EQ(menu()->shownValue("hudRadar"), "OFF");
+    EXPECT_EQ(level("HUD", "hudRadar"), 0);  // a switch has no level
 }
 
 TEST_F(OptionsScreen, TheMusicSliderAndTheMusicSwitchMoveTogether) {

@@ -125,12 +125,18 @@ class Model:
         """A mesh object made from `bm` (freed), vertex-coloured, in the frame of `parent`."""
         self.count += 1
         me = bpy.data.meshes.new("%s_%d" % (self.name, self.count))
+        painted = self._painted(bm, colour, parent) if callable(colour) else None
         bm.to_mesh(me)
         bm.free()
         ob = bpy.data.objects.new("%s_%s_%d" % (self.name, kind, self.count), me)
         self.scene.collection.objects.link(ob)
         ob.parent = parent
-        self._colour(me, colour, parent)
+        if painted:
+            attr = me.color_attributes.new("Col", 'FLOAT_COLOR', 'POINT')
+            for i, c in enumerate(painted):
+                attr.data[i].color = c
+        else:
+            self._colour(me, colour, parent)
         return ob, me
 
     @staticmethod
@@ -160,28 +166,50 @@ class Model:
             p.use_smooth = True
 
     def _colour(self, me, colour, parent):
-        """Vertex colours: the part's colour, darker low down and on faces turned to the ground. `colour`
-        may be a function of a face's centre and normal in the game's space, giving its colour (a hull
-        painted by height: the boot-top, the topsides and the deck)."""
+        """Vertex colours: the part's colour, darker low down and on faces turned to the ground."""
         attr = me.color_attributes.new("Col", 'FLOAT_COLOR', 'CORNER')
-        paint = colour if callable(colour) else None
-        base = None if paint else linear(colour)
-        # Heights in the model's frame (the parts above add their pivots).
+        base = linear(colour)
+        lift = self._lift(parent)
+        h = min(self.height or 3.0, 4.0)
+        for poly in me.polygons:
+            down = max(0.0, -poly.normal.z)
+            for li in poly.loop_indices:
+                z = me.vertices[me.loops[li].vertex_index].co.z + lift
+                k = (0.7 + 0.3 * max(0.0, min(1.0, z / h))) * (1.0 - 0.3 * down)
+                attr.data[li].color = (base[0] * k, base[1] * k, base[2] * k, 1.0)
+
+    @staticmethod
+    def _lift(parent):
+        """The height of `parent`'s pivot in the model's frame (the parts above add their pivots)."""
         lift = 0.0
         p = parent
         while p is not None:
             lift += p.location.z
             p = p.parent
+        return lift
+
+    def _painted(self, bm, paint, parent):
+        """A mesh whose faces take their colour from `paint(centre, normal)` (game space): the mesh is
+        cut where the colour changes, and each vertex carries its colour, darkened low down and under
+        overhangs like the other parts. (Blender's exporter reads per-corner colours by vertex, so a
+        mesh of several colours keeps them on its vertices.)"""
+        lift = self._lift(parent)
+        colours = {}
+        for f in bm.faces:
+            c, n = f.calc_center_median(), f.normal
+            colours[f] = linear(paint((-c.x, c.z + lift, -c.y), (-n.x, n.z, -n.y)))
+        seams = [e for e in bm.edges if len(e.link_faces) == 2
+                 and colours[e.link_faces[0]] != colours[e.link_faces[1]]]
+        bmesh.ops.split_edges(bm, edges=seams)
         h = min(self.height or 3.0, 4.0)
-        for poly in me.polygons:
-            down = max(0.0, -poly.normal.z)
-            if paint:
-                c, n = poly.center, poly.normal
-                base = linear(paint((-c.x, c.z + lift, -c.y), (-n.x, n.z, -n.y)))
-            for li in poly.loop_indices:
-                z = me.vertices[me.loops[li].vertex_index].co.z + lift
-                k = (0.7 + 0.3 * max(0.0, min(1.0, z / h))) * (1.0 - 0.3 * down)
-                attr.data[li].color = (base[0] * k, base[1] * k, base[2] * k, 1.0)
+        rows = []
+        for v in bm.verts:
+            faces = list(v.link_faces)
+            base = colours[faces[0]]
+            down = sum(max(0.0, -f.normal.z) for f in faces) / len(faces)
+            k = (0.7 + 0.3 * max(0.0, min(1.0, (v.co.z + lift) / h))) * (1.0 - 0.3 * down)
+            rows.append((base[0] * k, base[1] * k, base[2] * k, 1.0))
+        return rows
 
     def boulder(self, pos, size, colour, rot=(0, 0, 0), parent=None, seed=0, strength=0.35, subdivisions=2):
         """A weathered stone: an icosphere of `size`, pushed in and out by Blender's cloud noise

@@ -8,9 +8,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from common import Model  # noqa: E402
 
 BARK = (0.38, 0.27, 0.17)
-LEAVES = (0.22, 0.45, 0.18)
-LEAVES_DARK = (0.17, 0.37, 0.14)
-LEAVES_LIGHT = (0.27, 0.52, 0.21)
+LEAVES = (0.26, 0.52, 0.2)
+LEAVES_DARK = (0.21, 0.44, 0.17)
+LEAVES_LIGHT = (0.32, 0.6, 0.24)
 
 m = Model("tree", height=7.0)
 m.add("cylinder", (0, 1.5, 0), (0.62, 3.0, 0.62), BARK, rot=(0, 0, 4), taper=(0.7, 0.7), segments=7, bevel=0)

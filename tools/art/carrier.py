@@ -147,22 +147,26 @@ for x, z in ((15.6, -84), (-15.2, -84), (13.2, 74), (-12.6, 70)):
 
 
 def parked_jet(x, z, yaw):
-    """A jet parked with its wings folded up: fuselage, nose, canopy, folded wing tips and twin fins."""
+    """A jet parked with its wings folded up: fuselage, nose, canopy, swept inner wings and tailplanes,
+    the folded outer panels standing up, and twin fins."""
     a = math.radians(yaw)
 
     def at(dx, dy, dz):
         return (x + dx * math.cos(a) + dz * math.sin(a), TOP + dy, z - dx * math.sin(a) + dz * math.cos(a))
 
+    def plate(outline, y0, y1):
+        m.prism([(at(px, 0, pz)[0], at(px, 0, pz)[2]) for px, pz in outline], TOP + y0, TOP + y1, PLANE, bevel=0)
+
     m.add("box", at(0, 1.3, 0), (1.4, 1.2, 11), PLANE, rot=(0, yaw, 0), taper=(0.6, 0.7), bevel=0)
     m.add("cone", at(0, 1.35, 6.8), (1.0, 2.6, 1.0), PLANE, rot=(90, yaw, 0), segments=8, bevel=0)
     m.add("box", at(0, 2.1, 3.4), (0.8, 0.6, 2.4), GLASS, rot=(0, yaw, 0), taper=(0.7, 0.5), bevel=0)
-    m.add("box", at(1.8, 1.15, -1.2), (2.8, 0.2, 3.6), PLANE, rot=(0, yaw, 0), taper=(1.0, 0.4), bevel=0)
-    m.add("box", at(-1.8, 1.15, -1.2), (2.8, 0.2, 3.6), PLANE, rot=(0, yaw, 0), taper=(1.0, 0.4), bevel=0)
-    m.add("box", at(3.3, 2.3, -1.4), (0.18, 2.4, 2.4), PLANE, rot=(0, yaw, -10), taper=(1.0, 0.5), bevel=0)
-    m.add("box", at(-3.3, 2.3, -1.4), (0.18, 2.4, 2.4), PLANE, rot=(0, yaw, 10), taper=(1.0, 0.5), bevel=0)
+    plate([(0.6, 2.0), (3.0, -1.2), (3.0, -2.8), (0.6, -2.8), (-0.6, -2.8), (-3.0, -2.8), (-3.0, -1.2),
+           (-0.6, 2.0)], 1.05, 1.25)
+    plate([(0.5, -4.2), (2.6, -5.6), (2.6, -6.2), (-2.6, -6.2), (-2.6, -5.6), (-0.5, -4.2)], 1.15, 1.3)
+    m.add("box", at(3.1, 2.3, -1.8), (0.16, 2.2, 1.8), PLANE, rot=(0, yaw, -8), taper=(1.0, 0.6), bevel=0)
+    m.add("box", at(-3.1, 2.3, -1.8), (0.16, 2.2, 1.8), PLANE, rot=(0, yaw, 8), taper=(1.0, 0.6), bevel=0)
     m.add("box", at(0.7, 2.6, -4.6), (0.16, 2.0, 1.8), PLANE, rot=(0, yaw, -15), taper=(1.0, 0.5), bevel=0)
     m.add("box", at(-0.7, 2.6, -4.6), (0.16, 2.0, 1.8), PLANE, rot=(0, yaw, 15), taper=(1.0, 0.5), bevel=0)
-    m.add("box", at(0, 1.2, -5.2), (4.2, 0.14, 1.6), PLANE, rot=(0, yaw, 0), bevel=0)
     m.add("cylinder", at(0, 1.3, -5.6), (0.8, 0.6, 0.8), BLACK, rot=(90, yaw, 0), segments=8, bevel=0)
     for dx, dz in ((0, 4.0), (1.2, -1.0), (-1.2, -1.0)):
         m.add("cylinder", at(dx, 0.3, dz), (0.5, 0.25, 0.5), BLACK, rot=(0, yaw, 90), segments=6, bevel=0)

@@ -95,7 +95,7 @@ def along(t, off):
 
 
 line(*along(0, 0), *along(1, 0), 0.6, WHITE, dash=5, gap=4)
-line(*along(0.02, -9.4), *along(1, -9.4), 0.5, WHITE)
+line(*along(0.02, -9.4), *along(0.94, -9.4), 0.5, WHITE)
 line(*along(0.02, 9.4), *along(0.8, 9.4), 0.5, WHITE)
 line(*along(0.02, -9.4), *along(0.02, 9.4), 0.5, WHITE)
 line(*along(0.8, -9.4), *along(0.8, 9.4), 0.4, YELLOW)

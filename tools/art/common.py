@@ -86,11 +86,11 @@ class Model:
         return Matrix.Identity(4)
 
     def add(self, shape, pos, scale, colour, rot=(0, 0, 0), parent=None, mirror=False, bevel=None,
-            segments=16, smooth=None, taper=None):
+            segments=16, smooth=None, taper=None, bevel_segments=2):
         """A part of `shape` (box, wedge, cylinder, cone, sphere: unit size, centred; cylinders and cones
         along y) scaled, turned and placed in the frame of `parent` (the model when None). `taper`
         (x, y) scales the +z end of a box or the top of a cylinder. `mirror` adds the same part mirrored
-        across x = 0."""
+        across x = 0. Small models on screen many times over take `bevel_segments=1` or `bevel=0`."""
         bm = bmesh.new()
         self._unit(bm, shape, segments)
         # bmesh primitives are made in Blender's frame: bring them into the game's unit frame first.
@@ -115,7 +115,7 @@ class Model:
         # Spheres have no edges to catch the light; every other shape gets a small bevel by default.
         width = bevel if bevel is not None else (0 if shape == "sphere" else min(0.08, small * 0.18))
         if width > 0:
-            self._bevel(ob, width, 2, angle=40)
+            self._bevel(ob, width, bevel_segments, angle=40)
         if mirror:
             self._mirror(ob)
         self._smooth(me, smooth if smooth is not None else (60 if shape in ("cylinder", "cone", "sphere") else 32))
@@ -125,12 +125,18 @@ class Model:
         """A mesh object made from `bm` (freed), vertex-coloured, in the frame of `parent`."""
         self.count += 1
         me = bpy.data.meshes.new("%s_%d" % (self.name, self.count))
+        painted = self._painted(bm, colour, parent) if callable(colour) else None
         bm.to_mesh(me)
         bm.free()
         ob = bpy.data.objects.new("%s_%s_%d" % (self.name, kind, self.count), me)
         self.scene.collection.objects.link(ob)
         ob.parent = parent
-        self._colour(me, colour, parent)
+        if painted:
+            attr = me.color_attributes.new("Col", 'FLOAT_COLOR', 'POINT')
+            for i, c in enumerate(painted):
+                attr.data[i].color = c
+        else:
+            self._colour(me, colour, parent)
         return ob, me
 
     @staticmethod
@@ -163,12 +169,7 @@ class Model:
         """Vertex colours: the part's colour, darker low down and on faces turned to the ground."""
         attr = me.color_attributes.new("Col", 'FLOAT_COLOR', 'CORNER')
         base = linear(colour)
-        # Heights in the model's frame (the parts above add their pivots).
-        lift = 0.0
-        p = parent
-        while p is not None:
-            lift += p.location.z
-            p = p.parent
+        lift = self._lift(parent)
         h = min(self.height or 3.0, 4.0)
         for poly in me.polygons:
             down = max(0.0, -poly.normal.z)
@@ -177,11 +178,44 @@ class Model:
                 k = (0.7 + 0.3 * max(0.0, min(1.0, z / h))) * (1.0 - 0.3 * down)
                 attr.data[li].color = (base[0] * k, base[1] * k, base[2] * k, 1.0)
 
-    def boulder(self, pos, size, colour, rot=(0, 0, 0), parent=None, seed=0, strength=0.35):
+    @staticmethod
+    def _lift(parent):
+        """The height of `parent`'s pivot in the model's frame (the parts above add their pivots)."""
+        lift = 0.0
+        p = parent
+        while p is not None:
+            lift += p.location.z
+            p = p.parent
+        return lift
+
+    def _painted(self, bm, paint, parent):
+        """A mesh whose faces take their colour from `paint(centre, normal)` (game space): the mesh is
+        cut where the colour changes, and each vertex carries its colour, darkened low down and under
+        overhangs like the other parts. (Blender's exporter reads per-corner colours by vertex, so a
+        mesh of several colours keeps them on its vertices.)"""
+        lift = self._lift(parent)
+        colours = {}
+        for f in bm.faces:
+            c, n = f.calc_center_median(), f.normal
+            colours[f] = linear(paint((-c.x, c.z + lift, -c.y), (-n.x, n.z, -n.y)))
+        seams = [e for e in bm.edges if len(e.link_faces) == 2
+                 and colours[e.link_faces[0]] != colours[e.link_faces[1]]]
+        bmesh.ops.split_edges(bm, edges=seams)
+        h = min(self.height or 3.0, 4.0)
+        rows = []
+        for v in bm.verts:
+            faces = list(v.link_faces)
+            base = colours[faces[0]]
+            down = sum(max(0.0, -f.normal.z) for f in faces) / len(faces)
+            k = (0.7 + 0.3 * max(0.0, min(1.0, (v.co.z + lift) / h))) * (1.0 - 0.3 * down)
+            rows.append((base[0] * k, base[1] * k, base[2] * k, 1.0))
+        return rows
+
+    def boulder(self, pos, size, colour, rot=(0, 0, 0), parent=None, seed=0, strength=0.35, subdivisions=2):
         """A weathered stone: an icosphere of `size`, pushed in and out by Blender's cloud noise
-        (a Displace modifier) and shaded with facets kept."""
+        (a Displace modifier) and shaded with facets kept. Also a tree's clump of leaves."""
         bm = bmesh.new()
-        bmesh.ops.create_icosphere(bm, subdivisions=2, radius=0.5)
+        bmesh.ops.create_icosphere(bm, subdivisions=subdivisions, radius=0.5)
         game = trs(pos, size, rot)
         bmesh.ops.transform(bm, matrix=TO_BLENDER @ game, verts=bm.verts[:])
         bm.normal_update()
@@ -220,6 +254,36 @@ class Model:
         if mirror:
             self._mirror(ob)
         self._smooth(me, 30)
+        return ob
+
+    def loft(self, sections, colour, parent=None, smooth=35, close_start=True, close_end=True):
+        """A hull: cross-sections [(z, [(x, y), ...]), ...] from the stern forwards, each the right half
+        from the keel (x = 0) round to the deck's edge; the left half is its mirror, and the deck closes
+        each ring. The ends are capped (a transom astern, a narrow stem at the bow)."""
+        bm = bmesh.new()
+        rings = []
+        for z, half in sections:
+            ring = list(half) + [(-x, y) for x, y in reversed(half) if x > 0]
+            # The keel point (x = 0) is shared by both halves; the ring runs keel, right, deck, left.
+            rings.append([bm.verts.new(to_blender((x, y, z))) for x, y in ring])
+        for a, b in zip(rings, rings[1:]):
+            n = len(a)
+            if len(b) != n:
+                raise ValueError("loft sections need the same number of points")
+            for i in range(n):
+                j = (i + 1) % n
+                bm.faces.new((a[i], a[j], b[j], b[i]))
+        if close_start:
+            bm.faces.new(list(reversed(rings[0])))
+        if close_end:
+            bm.faces.new(rings[-1])
+        bmesh.ops.remove_doubles(bm, verts=bm.verts[:], dist=1e-4)
+        bmesh.ops.dissolve_degenerate(bm, dist=1e-4, edges=bm.edges[:])
+        bmesh.ops.triangulate(bm, faces=[f for f in bm.faces if len(f.verts) > 4])
+        bmesh.ops.recalc_face_normals(bm, faces=bm.faces[:])
+        bm.normal_update()
+        ob, me = self._object(bm, "hull", colour, parent)
+        self._smooth(me, smooth)
         return ob
 
     def export(self):

@@ -112,6 +112,39 @@ TEST(Models, VehiclesHaveTheirMovingPartsAndWrecks) {
     }
 }
 
+// Templates place muzzles, smoke and the walk by these pivots, and spin the parts about these axes.
+TEST(Models, MovingPartsKeepThePivotsTheGameUses) {
+    auto& lib = ModelLibrary::instance();
+    struct Case {
+        const char* model;
+        const char* part;
+        Vec3 pivot;
+        Vec3 spinAxis;  // (0, 0, 0): the part does not spin by itself
+    } cases[] = {
+        {"drone", "Propeller", {0, 0, -1.68f}, {0, 0, 1}}, {"carrier", "Radar", {14, 32.5f, -12}, {0, 1, 0}},
+        {"soldier", "LeftArm", {-0.33f, 1.54f, 0}, {}},    {"soldier", "RightArm", {0.33f, 1.54f, 0}, {}},
+        {"soldier", "LeftLeg", {-0.13f, 0.95f, 0}, {}},    {"soldier", "RightLeg", {0.13f, 0.95f, 0}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + "#" + c.part);
+        auto m = lib.find(c.model);
+        ASSERT_TRUE(m);
+        const ModelNode* part = m->find(c.part);
+        ASSERT_TRUE(part);
+        EXPECT_LT(glm::length(part->position - c.pivot), 1e-3f);
+        if (glm::length(c.spinAxis) > 0) {
+            EXPECT_GT(part->spinSpeed, 0);
+            EXPECT_GT(glm::dot(glm::normalize(part->spinAxis), c.spinAxis), 0.999f);
+        } else {
+            EXPECT_EQ(part->spinSpeed, 0);
+        }
+    }
+    // The placed drones turn a propeller object of their own: its model must not spin again, and the
+    // airframe must not bring a second propeller.
+    EXPECT_TRUE(lib.find("drone_propeller")->children.empty());
+    EXPECT_TRUE(lib.find("drone_airframe")->children.empty());
+}
+
 TEST(Models, BadFilesNameTheProblem) {
     Log::clearErrors();
     EXPECT_FALSE(ModelLibrary::parse(R"({"parts": [{"shape": "blob"}]})", "odd.json"));

@@ -158,15 +158,14 @@ class CornerAlgorithm : public btActivatingCollisionAlgorithm {
         field.complete(tri);
         // A triangle has two sides: a box whose centre has gone below it is pushed on down.
         const btVector3 n = (boxTr.getOrigin() - tri.point).dot(tri.normal) >= 0 ? tri.normal : -tri.normal;
-        // Every corner, dropped straight down or along the normal, lies inside the triangle by more than the
-        // reach of a contact: no other triangle comes within reach, and the nearest point is over this one.
+        // Every corner, seen from above, lies inside the triangle by more than the reach of a contact: no
+        // other triangle comes within reach.
         const btScalar reach = margin + threshold + btScalar(0.01);
         int deepest = 0;
         btScalar lowest = BT_LARGE_FLOAT, next = BT_LARGE_FLOAT;
         for (int k = 0; k < 8; ++k) {
+            if (!field.inside(corners[k], tri, reach)) return false;
             const btScalar above = (corners[k] - tri.point).dot(n);
-            if (!field.inside(corners[k], tri, reach) || !field.inside(corners[k] - n * above, tri, reach))
-                return false;
             if (above < lowest) {
                 next = lowest;
                 lowest = above;
@@ -176,10 +175,12 @@ class CornerAlgorithm : public btActivatingCollisionAlgorithm {
             }
         }
         const btScalar depth = lowest - margin;
-        // An edge or face of the box lying along the plane: Bullet's nearest point may be anywhere along it
-        // (its tests stop within a small tolerance), so its own test decides.
-        if (depth <= threshold && next - lowest < kTie) return false;
+        // Even the nearest corner is out of reach of the plane, so of the triangle.
         if (depth > threshold) return true;
+        // The nearest point is that corner's, if it stands over the triangle along the normal too. With an
+        // edge or face of the box along the plane, Bullet's nearest point may be anywhere along it (its tests
+        // stop within a small tolerance): its own test decides.
+        if (!field.inside(corners[deepest] - n * lowest, tri, reach) || next - lowest < kTie) return false;
         if (bodyIsA)
             out.setShapeIdentifiersB(tri.x, tri.z);
         else

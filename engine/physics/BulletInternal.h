@@ -12,6 +12,7 @@
 
 #include "engine/core/Layout.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/CornerContacts.h"
 #include "engine/physics/PairCache.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
@@ -23,6 +24,11 @@ inline constexpr int kGroupDefault = btBroadphaseProxy::DefaultFilter;
 inline constexpr int kGroupStatic = btBroadphaseProxy::StaticFilter;
 inline constexpr int kGroupTrigger = 1 << 6;
 inline constexpr int kGroupQuery = 1 << 7;
+
+// A body sleeps once it has moved slower than these (units and radians a second) for Bullet's deactivation
+// time (two seconds); debris once it has been slower than its own thresholds for kDebrisSettleTime.
+inline constexpr float kRestSpeed = 0.8f, kRestSpin = 1.0f;
+inline constexpr float kDebrisRestSpeed = 0.04f, kDebrisRestSpin = 0.08f, kDebrisSettleTime = 0.3f;
 
 // What a btCollisionObject's user index says it is.
 enum class OwnerKind : int { None = 0, Collider = 1, Body = 2 };
@@ -196,6 +202,7 @@ struct PhysicsWorld::Impl {
     }
     btDefaultCollisionConfiguration config{poolSizes()};
     btCollisionDispatcher dispatcher{&config};
+    CornerContacts corners{dispatcher, config};  // debris against height fields
     PairCache pairs;  // before the broadphase and the world, which use it to the end
     btDbvtBroadphase broadphase{&pairs};
     btSequentialImpulseConstraintSolver solver;

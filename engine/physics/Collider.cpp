@@ -1,7 +1,5 @@
 #include "engine/physics/Collider.h"
 
-#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -165,8 +163,8 @@ void Collider::buildShape() {
             const auto [lo, hi] = std::minmax_element(ci->heightData.begin(), ci->heightData.end());
             float minH = *lo, maxH = *hi;
             if (maxH - minH < 1e-3f) maxH = minH + 1e-3f;
-            auto shape = std::make_unique<btHeightfieldTerrainShape>(cols, rows, ci->heightData.data(), 1.0f,
-                                                                     minH, maxH, 1, PHY_FLOAT, false);
+            auto shape = std::make_unique<HeightFieldShape>(cols, rows, ci->heightData.data(), 1.0f, minH,
+                                                            maxH, 1, PHY_FLOAT, false);
             shape->setLocalScaling(btVector3(hf->cellSize() * scale.x, 1, hf->cellSize() * scale.z));
             shape->setUseDiamondSubdivision(false);
             ci->shape = std::move(shape);

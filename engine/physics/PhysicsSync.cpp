@@ -229,6 +229,9 @@ void PhysicsWorld::syncBody(RigidBody* b) {
                 I.world.addRigidBody(rb, kGroupDefault, 0);
             }
             bi->inWorld = true;
+            // Debris sleeps by stricter thresholds, but sooner (see settleDebris).
+            rb->setSleepingThresholds(b->debris ? kDebrisRestSpeed : kRestSpeed,
+                                      b->debris ? kDebrisRestSpin : kRestSpin);
             // Where the body is now (it may have moved while out of the world).
             const Transform& t = b->transform();
             const btTransform tr = toBt(t.position(), t.rotation());

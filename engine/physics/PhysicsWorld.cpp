@@ -154,6 +154,13 @@ void startStep(PhysicsWorld::Impl& I) {
     }
 }
 
+// Debris that has lain still for a moment asks to sleep: Bullet puts it to sleep at the next step, with
+// whatever it lies against (unless something awake touches it), and wakes it as it wakes any body.
+void settleDebris(btRigidBody& rb) {
+    if (rb.getActivationState() == ACTIVE_TAG && rb.getDeactivationTime() >= kDebrisSettleTime)
+        rb.setActivationState(WANTS_DEACTIVATION);
+}
+
 // Drag, then the new poses back to the transforms; on the way, the bodies that moved (the sweeps test paths
 // against them in their own motion). Gives the longest move of the step.
 float bodiesBack(PhysicsWorld::Impl& I, float dt, MoverGrid& movingBodies) {
@@ -163,6 +170,7 @@ float bodiesBack(PhysicsWorld::Impl& I, float dt, MoverGrid& movingBodies) {
         auto* bi = b->impl();
         btRigidBody* rb = bi->rb.get();
         if (b->isKinematic || !bi->inWorld) continue;
+        if (b->debris) settleDebris(*rb);
         if (b->drag > 0) rb->setLinearVelocity(rb->getLinearVelocity() * std::max(0.0f, 1 - b->drag * dt));
         if (b->angularDrag > 0)
             rb->setAngularVelocity(rb->getAngularVelocity() * std::max(0.0f, 1 - b->angularDrag * dt));

@@ -19,6 +19,7 @@ ENGINE_DEFINE_COMPONENT(RigidBody, t) {
     t.field("continuousCollision", &RigidBody::continuousCollision);
     t.field("freezeRotation", &RigidBody::freezeRotation);
     t.field("projectile", &RigidBody::projectile);
+    t.field("debris", &RigidBody::debris);
 }
 
 RigidBody::~RigidBody() {

@@ -28,6 +28,10 @@ class RigidBody : public Component {
     // it meets (with the usual contact events) and pushes nothing; it never meets another projectile,
     // and queries do not find it. Read when the body joins the world (is switched on).
     bool projectile = false;
+    // A loose piece thrown about by an explosion (one box): it meets height fields by its corners while it
+    // stands well inside one triangle (the contacts Bullet's own test finds, found more cheaply; see
+    // CornerContacts.h), and sleeps once it has lain still for a moment. Read when the body joins the world.
+    bool debris = false;
 
     Vec3 velocity() const;
     void setVelocity(const Vec3& v);

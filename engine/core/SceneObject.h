@@ -124,7 +124,9 @@ class alignas(128) SceneObject : public Object {
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
-        for (auto* p : getComponents<T>()) out.push_back(p);
+        for (auto& c : components_)
+            if (c->alive())
+                if (auto p = dynamic_cast<T*>(c.get())) out.push_back(p);
         for (SceneObject* ch : children_)
             if (ch->alive()) ch->collectInChildren<T>(out, includeInactive);
     }

@@ -39,6 +39,12 @@ double micros(Clock::duration d) {
     return std::chrono::duration<double, std::micro>(d).count();
 }
 
+// The timed frames go through here, so that a profiler can collect these alone
+// (valgrind --tool=callgrind --toggle-collect='*timedFrame*').
+[[gnu::noinline]] void timedFrame(engine::Engine& eng) {
+    eng.frame(1.0f / 60);
+}
+
 const char* const kMaps[] = {"Sea",   "Desert",   "ArabianCity", "Snow",   "DarkOcean",
                              "Sea 1", "Desert 1", "Sea 2",       "Snow 1", "DarkOcean 1"};
 constexpr int kSettle = 600, kLast = 4200;
@@ -91,7 +97,10 @@ void BattleFrame(benchmark::State& state) {
             const long before = engine::Time::fixedStepCount();
             asked.clear();
             const Clock::time_point t0 = Clock::now();
-            eng.frame(1.0f / 60);
+            if (f < kSettle)
+                eng.frame(1.0f / 60);
+            else
+                timedFrame(eng);
             const Clock::time_point t1 = Clock::now();
             if (f < kSettle) {
                 botQueries = 0;

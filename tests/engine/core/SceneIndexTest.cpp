@@ -2,6 +2,7 @@
 // scenes whose creation order differs from their scene order.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,50 @@ TEST_F(SceneIndexTest, CachedWorldPosesFollowParentsAndReparenting) {
 
 // Removed when the frame ends, it leaves a spark of its own name behind and notes what a lookup of that
 // name found while the removals were under way.
+TEST_F(SceneIndexTest, SubtreeStampsMoveForChangesBelowAndOnlyThose) {
+    // root / mid / leaf, and a second tree beside it.
+    auto& s = engine.scene();
+    auto& root = s.create("root");
+    auto& mid = s.create("mid", &root);
+    auto& leaf = s.create("leaf", &mid);
+    auto& other = s.create("other");
+    auto& otherChild = s.create("otherChild", &other);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool rootMoves, midMoves, otherMoves;
+    };
+    const std::vector<Case> cases = {
+        {"child made under the leaf", [&] { s.create("new", &leaf); }, true, true, false},
+        {"component added to the leaf", [&] { leaf.addComponent<engine::Camera>(); }, true, true, false},
+        {"object made in the other tree", [&] { s.create("x", &other); }, false, false, true},
+        {"leaf moved to the other tree", [&] { leaf.setParent(&other); }, true, true, true},
+        {"leaf moved back under mid", [&] { leaf.setParent(&mid); }, true, true, true},
+        {"a root made", [&] { s.create("loose"); }, false, false, false},
+        {"leaf switched off", [&] { leaf.setActive(false); }, false, false, false},
+        {"other's child removed",
+         [&] {
+             s.destroy(&otherChild);
+             engine.frame(0.01f);
+         },
+         false, false, true},
+        {"leaf removed",
+         [&] {
+             s.destroy(&leaf);
+             engine.frame(0.01f);
+         },
+         true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto r = root.subtreeStamp(), m = mid.subtreeStamp(), o = other.subtreeStamp();
+        c.change();
+        EXPECT_EQ(root.subtreeStamp() != r, c.rootMoves);
+        EXPECT_EQ(mid.subtreeStamp() != m, c.midMoves);
+        EXPECT_EQ(other.subtreeStamp() != o, c.otherMoves);
+    }
+}
+
 class Burster : public engine::Component {
     ENGINE_COMPONENT(Burster)
   public:

@@ -1,8 +1,10 @@
 #include "game/ui/HudDraw.h"
 
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 
+#include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/gui/DefaultTextures.h"
@@ -69,7 +71,16 @@ void arc(const engine::Vec2& centre, float radius, float fromDegrees, float toDe
 
 bool battleInView(const engine::SceneObject* player) {
     if (engine::Time::timeScale() <= 0 || !player) return false;
-    const Crosshair* crosshair = player->getComponent<Crosshair>();
+    // Asked by several HUD parts every frame: the player's crosshair is looked up again only when the
+    // player is another or its components may have changed.
+    static engine::Ref<const engine::SceneObject> seen;
+    static std::uint64_t seenStamp = 0;
+    static engine::Ref<Crosshair> crosshair;
+    if (seen.get() != player || seenStamp != player->subtreeStamp() || !crosshair) {
+        seen = player;
+        seenStamp = player->subtreeStamp();
+        crosshair = player->getComponent<Crosshair>();
+    }
     return crosshair && crosshair->enabled();
 }
 

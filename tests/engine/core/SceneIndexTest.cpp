@@ -239,3 +239,65 @@ TEST_F(SceneIndexTest, ACrowdRemovedAtTheEndOfAFrameLeavesOrderAndIndexesAsIfTak
     EXPECT_EQ(names(s.findAllWithTag("bullet")),
               (Names{"keep3", "keep6", "keep9", "spark", "shot", "keep0"}));
 }
+
+namespace {
+
+class FreedProbe : public engine::Component {
+    ENGINE_COMPONENT(FreedProbe)
+  public:
+    std::vector<std::string>* freed = nullptr;
+    std::string label;
+    ~FreedProbe() override {
+        if (freed) freed->push_back(label);
+    }
+};
+ENGINE_DEFINE_COMPONENT(FreedProbe, t) {
+    (void)t;
+}
+
+TEST_F(SceneIndexTest, RemovalsAreFreedAtTheFrameEndInSceneListOrderWhereverTheyCame) {
+    // Removed objects and components from the start, the middle and the end of the scene's list, in one
+    // batch and in batches of the newest only.
+    auto& s = engine.scene();
+    std::vector<std::string> freed;
+    auto probe = [&](SceneObject& o, const std::string& label) {
+        auto* p = o.addComponent<FreedProbe>();
+        p->freed = &freed;
+        p->label = label;
+        return p;
+    };
+    auto& stays = s.create("stays");
+    auto* lost = probe(stays, "stays' probe");
+    auto& oldest = s.create("oldest");
+    probe(oldest, "oldest");
+    std::vector<SceneObject*> fillers;
+    for (int i = 0; i < 20; ++i) fillers.push_back(&s.create("filler"));
+    probe(*fillers[10], "middle");
+    auto& newest = s.create("newest");
+    probe(newest, "newest");
+
+    s.destroy(&newest);
+    s.destroy(lost);
+    s.destroy(fillers[10]);
+    s.destroy(&oldest);
+    engine.frame(1 / 60.f);
+    EXPECT_EQ(freed, (std::vector<std::string>{"stays' probe", "oldest", "middle", "newest"}));
+
+    // A batch of the newest alone, then one with an old object again.
+    freed.clear();
+    auto& shot = s.create("shot");
+    probe(shot, "shot");
+    s.destroy(&shot);
+    engine.frame(1 / 60.f);
+    EXPECT_EQ(freed, (std::vector<std::string>{"shot"}));
+    freed.clear();
+    auto& late = s.create("late");
+    probe(late, "late");
+    probe(*fillers[0], "first filler");
+    s.destroy(&late);
+    s.destroy(fillers[0]);
+    engine.frame(1 / 60.f);
+    EXPECT_EQ(freed, (std::vector<std::string>{"first filler", "late"}));
+}
+
+}  // namespace

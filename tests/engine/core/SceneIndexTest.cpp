@@ -137,8 +137,6 @@ TEST_F(SceneIndexTest, CachedWorldPosesFollowParentsAndReparenting) {
 
 }  // namespace
 
-// Removed when the frame ends, it leaves a spark of its own name behind and notes what a lookup of that
-// name found while the removals were under way.
 TEST_F(SceneIndexTest, SubtreeStampsMoveForChangesBelowAndOnlyThose) {
     // root / mid / leaf, and a second tree beside it.
     auto& s = engine.scene();
@@ -183,6 +181,8 @@ TEST_F(SceneIndexTest, SubtreeStampsMoveForChangesBelowAndOnlyThose) {
     }
 }
 
+// Removed when the frame ends, it leaves a spark of its own name behind and notes what a lookup of that
+// name found while the removals were under way.
 class Burster : public engine::Component {
     ENGINE_COMPONENT(Burster)
   public:

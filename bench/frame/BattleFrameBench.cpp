@@ -4,7 +4,8 @@
 // queries: "stock us/frame" is what Bullet alone costs for the same physics and queries a frame (its step
 // and its queries apart beside it), and "frame/stock" the game's whole frame over that.
 // "gui us" is the GUI pass and the removals after it (timed from the drawing hook to the frame's end);
-// "frame us" leaves out the bot's own work ("bot us").
+// "frame us" leaves out the bot's own work ("bot us"), and the twin is not asked the queries the bot
+// makes in its turn (its clear-shot rays), so that both sides hold the game's frame alone.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -38,6 +39,12 @@ double micros(Clock::duration d) {
     return std::chrono::duration<double, std::micro>(d).count();
 }
 
+// The timed frames go through here, so that a profiler can collect these alone
+// (valgrind --tool=callgrind --toggle-collect='*timedFrame*').
+[[gnu::noinline]] void timedFrame(engine::Engine& eng) {
+    eng.frame(1.0f / 60);
+}
+
 const char* const kMaps[] = {"Sea",   "Desert",   "ArabianCity", "Snow",   "DarkOcean",
                              "Sea 1", "Desert 1", "Sea 2",       "Snow 1", "DarkOcean 1"};
 constexpr int kSettle = 600, kLast = 4200;
@@ -53,7 +60,7 @@ void BattleFrame(benchmark::State& state) {
     game::Options::loadAll();
 
     double frameUs = 0, botUs = 0, guiUs = 0, stockUs = 0, queryUs = 0, frames = 0, steps = 0, objects = 0,
-           queries = 0;
+           queries = 0, botAsked = 0;
     for (auto _ : state) {
         engine::Random::seed(1);
         engine::Time::reset();
@@ -70,25 +77,35 @@ void BattleFrame(benchmark::State& state) {
         game::PilotBot bot;
         // The bot stands in for the player's hands: its own reading of the scene is left out of the frame.
         Clock::duration botTime{};
+        std::vector<engine::PhysicsWorld::Query> asked;
+        std::size_t botQueries = 0;
         eng.onInput = [&] {
             engine::Input::beginFrame();
+            const std::size_t q0 = asked.size();
             const Clock::time_point b0 = Clock::now();
             bot.frame(eng);
             botTime = Clock::now() - b0;
+            botQueries += asked.size() - q0;
+            asked.erase(asked.begin() + long(q0), asked.end());
         };
         Clock::time_point guiFrom;
         eng.onRender = [&](engine::Scene&) { guiFrom = Clock::now(); };
         bench::TwinWorld twin;
-        std::vector<engine::PhysicsWorld::Query> asked;
         engine::PhysicsWorld::setQueryObserver(
             [&](const engine::PhysicsWorld::Query& q) { asked.push_back(q); });
         for (int f = 0; f < kLast; ++f) {
             const long before = engine::Time::fixedStepCount();
             asked.clear();
             const Clock::time_point t0 = Clock::now();
-            eng.frame(1.0f / 60);
+            if (f < kSettle)
+                eng.frame(1.0f / 60);
+            else
+                timedFrame(eng);
             const Clock::time_point t1 = Clock::now();
-            if (f < kSettle) continue;
+            if (f < kSettle) {
+                botQueries = 0;
+                continue;
+            }
             frameUs += micros(t1 - t0 - botTime);
             botUs += micros(botTime);
             guiUs += micros(t1 - guiFrom);
@@ -107,6 +124,7 @@ void BattleFrame(benchmark::State& state) {
             queryUs += micros(Clock::now() - q0);
             queries += double(asked.size());
         }
+        botAsked += double(botQueries);
         engine::PhysicsWorld::setQueryObserver(nullptr);
         eng.onInput = nullptr;
         engine::Input::reset();
@@ -119,6 +137,7 @@ void BattleFrame(benchmark::State& state) {
     state.counters["stock step us"] = stockUs / steps;
     state.counters["stock queries us"] = queryUs / frames;
     state.counters["queries"] = queries / frames;
+    state.counters["bot queries"] = botAsked / frames;
     state.counters["frame/stock"] = frameUs / (stockUs + queryUs);
     state.counters["objects"] = objects / frames;
 }

@@ -66,6 +66,7 @@ void Scene::attach(SceneObject* o, SceneObject* parent) {
     SceneObject::structureChanged();
     if (o->holdsWidgets()) SceneObject::widgetsChanged();
     o->parent_ = parent;
+    o->subtreeChanged();
     o->transform_.parent_ = parent ? &parent->transform_ : nullptr;
     o->activeInHierarchy_ = o->active_ && (!parent || parent->activeInHierarchy_);
     auto& list = parent ? parent->children_ : roots_;
@@ -78,6 +79,7 @@ void Scene::attach(SceneObject* o, SceneObject* parent) {
 void Scene::detach(SceneObject* o) {
     SceneObject::structureChanged();
     if (o->holdsWidgets()) SceneObject::widgetsChanged();
+    if (o->parent_) o->parent_->subtreeChanged();
     o->transform_.countWatchedAbove(-1);
     auto& list = o->parent_ ? o->parent_->children_ : roots_;
     std::size_t i = o->siblingIndex_;

@@ -122,10 +122,16 @@ bool SceneObject::holdsWidgets() const {
     return false;
 }
 
+void SceneObject::subtreeChanged() {
+    const std::uint64_t stamp = ++subtreeStamps_;
+    for (SceneObject* o = this; o; o = o->parent_) o->subtreeStamp_ = stamp;
+}
+
 Component* SceneObject::addComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->object_ = this;
     structureChanged();
+    subtreeChanged();
     if (raw->widget_) {
         hadWidget_ = true;
         widgetsChanged();

@@ -111,6 +111,11 @@ class alignas(128) SceneObject : public Object {
     static void widgetsChanged() { ++widgetEpoch_; }
     // This object or one below it has held a widget component.
     bool holdsWidgets() const;
+    // Moves when an object is attached below this one or taken from below it (re-parented, removed), or a
+    // component is added to it or to one below it. A gathering of the subtree's components (all of them,
+    // active or not) held as handles stays what a new gathering would give while this stays: components
+    // removed since read as missing through their handles.
+    std::uint64_t subtreeStamp() const { return subtreeStamp_; }
 
     // Named messages: calls every component of this object that answers `message`. Returns whether any did.
     bool sendMessage(const std::string& message, const Value& arg = {},
@@ -124,10 +129,14 @@ class alignas(128) SceneObject : public Object {
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
-        for (auto* p : getComponents<T>()) out.push_back(p);
+        for (auto& c : components_)
+            if (c->alive())
+                if (auto p = dynamic_cast<T*>(c.get())) out.push_back(p);
         for (SceneObject* ch : children_)
             if (ch->alive()) ch->collectInChildren<T>(out, includeInactive);
     }
+    // A new stamp for this object and every one above it.
+    void subtreeChanged();
     void propagateActive(bool wasActive);
     void refreshActive();
     bool broadcastInto(const std::string& message, const Value& arg);
@@ -147,7 +156,9 @@ class alignas(128) SceneObject : public Object {
     bool active_ = true;
     bool activeInHierarchy_ = true;  // this and every parent active (kept as switches and parents change)
     bool hadWidget_ = false;         // a widget component was added to it
+    std::uint64_t subtreeStamp_ = 0;
     Transform transform_;
+    static inline std::uint64_t subtreeStamps_ = 0;
     static inline std::uint64_t structureEpoch_ = 0;
     static inline std::uint64_t widgetEpoch_ = 0;
 

@@ -109,7 +109,16 @@ void Scene::freeRemoved() {
         return std::binary_search(sorted.begin(), sorted.end(), p, before);
     };
     std::sort(lostComponents_.begin(), lostComponents_.end(), before);
+    lostComponents_.erase(std::unique(lostComponents_.begin(), lostComponents_.end()), lostComponents_.end());
     std::sort(died_.begin(), died_.end(), before);
+    // What is removed is mostly what came last (shots, effects): the scene's list is walked from the
+    // place of the first of them, found from the end by address.
+    auto firstOf = [&](const auto& sorted) {
+        std::size_t left = sorted.size(), i = objects_.size();
+        while (left > 0 && i > 0)
+            if (among(sorted, objects_[--i].get())) --left;
+        return long(i);
+    };
     // Moved transforms of objects about to be freed are dropped from the physics list.
     if (!died_.empty() && !moved_.empty()) {
         std::vector<const Transform*> gone;
@@ -122,7 +131,8 @@ void Scene::freeRemoved() {
     }
     // Removed components are freed first (on objects that stay too), in the order their objects came.
     if (!lostComponents_.empty())
-        for (auto& o : objects_) {
+        for (auto it = objects_.begin() + firstOf(lostComponents_); it != objects_.end(); ++it) {
+            auto& o = *it;
             if (!among(lostComponents_, o.get())) continue;
             auto& cs = o->components_;
             cs.erase(std::remove_if(cs.begin(), cs.end(),
@@ -131,7 +141,7 @@ void Scene::freeRemoved() {
         }
     if (!died_.empty())
         objects_.erase(
-            std::remove_if(objects_.begin(), objects_.end(),
+            std::remove_if(objects_.begin() + firstOf(died_), objects_.end(),
                            [&](const std::unique_ptr<SceneObject>& o) { return among(died_, o.get()); }),
             objects_.end());
     lostComponents_.clear();

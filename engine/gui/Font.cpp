@@ -312,7 +312,33 @@ float Font::lineWidth(std::string_view line, int pixelSize) {
     const GlyphAtlas& a = atlas(pixelSize);
     float w = 0;
     forEachCodePoint(line, [&](char32_t cp) { w += a.glyph(cp).advance; });
-    return std::round(w);
+    return roundHalfAway(w);
+}
+
+float Font::layOutLine(std::string_view line, const GlyphAtlas& a,
+                       std::vector<const GlyphAtlas::Glyph*>& out) {
+    float w = 0;
+    forEachCodePoint(line, [&](char32_t cp) {
+        const GlyphAtlas::Glyph& g = a.glyph(cp);
+        out.push_back(&g);
+        w += g.advance;
+    });
+    return roundHalfAway(w);
+}
+
+void Font::drawGlyphs(Draw2D& d, const GlyphAtlas& a, const GlyphAtlas::Glyph* const* glyphs,
+                      std::size_t count, Vec2 topLeft, const Vec4& colour) {
+    float pen = roundHalfAway(topLeft.x);
+    const float baseline = roundHalfAway(topLeft.y) + a.ascent;
+    for (std::size_t i = 0; i < count; ++i) {
+        const GlyphAtlas::Glyph& g = *glyphs[i];
+        if (g.visible) {
+            const float x = roundHalfAway(pen) + g.x0;
+            d.image(*a.texture, Rect{x, baseline + g.y0, g.x1 - g.x0, g.y1 - g.y0}, colour,
+                    Rect{g.u0, g.v0, g.u1 - g.u0, g.v1 - g.v0}, 0);
+        }
+        pen += g.advance;
+    }
 }
 
 Vec2 Font::measure(std::string_view text, int pixelSize) {
@@ -333,12 +359,12 @@ Vec2 Font::measure(std::string_view text, int pixelSize) {
 
 void Font::drawLine(Draw2D& d, std::string_view line, Vec2 topLeft, int pixelSize, const Vec4& colour) {
     const GlyphAtlas& a = atlas(pixelSize);
-    float pen = std::round(topLeft.x);
-    const float baseline = std::round(topLeft.y) + a.ascent;
+    float pen = roundHalfAway(topLeft.x);
+    const float baseline = roundHalfAway(topLeft.y) + a.ascent;
     forEachCodePoint(line, [&](char32_t cp) {
         const GlyphAtlas::Glyph& g = a.glyph(cp);
         if (g.visible) {
-            const float x = std::round(pen) + g.x0;
+            const float x = roundHalfAway(pen) + g.x0;
             d.image(*a.texture, Rect{x, baseline + g.y0, g.x1 - g.x0, g.y1 - g.y0}, colour,
                     Rect{g.u0, g.v0, g.u1 - g.u0, g.v1 - g.v0}, 0);
         }

@@ -1,6 +1,9 @@
 #pragma once
 // Text in screen pixels: DejaVu Sans baked per pixel size into glyph atlases (engine::Texture), with a
 // small built-in block font standing in when the font file cannot be read. Measuring works headless.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -52,6 +55,13 @@ class Font {
     float lineHeight(int pixelSize);
     // Draws one line with its top left at `topLeft` (pixels, y down).
     void drawLine(Draw2D& d, std::string_view line, Vec2 topLeft, int pixelSize, const Vec4& colour);
+    // A line looked up once, to be drawn more than once (an outline and the text over it): its glyphs are
+    // appended to `out`, and its width (as lineWidth gives it) returned.
+    float layOutLine(std::string_view line, const GlyphAtlas& atlas,
+                     std::vector<const GlyphAtlas::Glyph*>& out);
+    // Draws glyphs laid out by layOutLine exactly as drawLine draws their line.
+    static void drawGlyphs(Draw2D& d, const GlyphAtlas& atlas, const GlyphAtlas::Glyph* const* glyphs,
+                           std::size_t count, Vec2 topLeft, const Vec4& colour);
 
     const GlyphAtlas& atlas(int pixelSize);
     // True when the block font stands in for the font file.
@@ -72,6 +82,15 @@ class Font {
     std::map<int, std::unique_ptr<GlyphAtlas>> atlases_;
     const GlyphAtlas* last_ = nullptr;  // the atlas asked for last
 };
+
+// std::round (halves away from zero) without the library call: text rounds every glyph's pen.
+inline float roundHalfAway(float x) {
+    const float a = std::fabs(x);
+    if (!(a < 8388608.0f)) return x;  // 2^23 and above are whole already (and NaN stays NaN)
+    float t = static_cast<float>(static_cast<std::int32_t>(a));
+    if (a - t >= 0.5f) t += 1.0f;  // exact: both below 2^23
+    return std::copysign(t, x);
+}
 
 // Decodes UTF-8 (malformed bytes read as '?').
 std::u32string decodeUtf8(std::string_view text);

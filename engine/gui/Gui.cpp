@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/gui/DefaultTextures.h"
@@ -85,6 +86,48 @@ void Gui::drawText(Draw2D& d, const std::string& text, const Rect& r, int pixelS
         top += lh;
         if (nl == std::string_view::npos) break;
         start = nl + 1;
+    }
+}
+
+void Gui::drawTextCopies(Draw2D& d, std::string_view text, const TextCopy* copies, std::size_t count,
+                         int pixelSize, TextAnchor anchor, bool bold) {
+    if (text.empty()) return;
+    Font& font = Font::get(bold ? FontFace::Bold : FontFace::Regular);
+    const GlyphAtlas& atlas = font.atlas(pixelSize);
+    const float lh = atlas.lineHeight;
+    // Each line's glyphs and width, looked up once for all copies.
+    struct Line {
+        std::size_t first, count;
+        float width;
+    };
+    static std::vector<const GlyphAtlas::Glyph*> glyphs;
+    static std::vector<Line> lines;
+    glyphs.clear();
+    lines.clear();
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t nl = text.find('\n', start);
+        const std::string_view line = text.substr(start, nl == std::string_view::npos ? nl : nl - start);
+        const std::size_t first = glyphs.size();
+        const float w = font.layOutLine(line, atlas, glyphs);
+        lines.push_back({first, glyphs.size() - first, w});
+        if (nl == std::string_view::npos) break;
+        start = nl + 1;
+    }
+    const float height = float(lines.size()) * lh;
+    for (std::size_t c = 0; c < count; ++c) {
+        const Rect& r = copies[c].rect;
+        if (copies[c].colour.a <= 0) continue;
+        float top = r.y;
+        if (row(anchor) == 1) top = r.y + (r.h - height) * 0.5f;
+        if (row(anchor) == 2) top = r.y + r.h - height;
+        for (const Line& l : lines) {
+            float left = r.x;
+            if (column(anchor) == 1) left = r.x + (r.w - l.width) * 0.5f;
+            if (column(anchor) == 2) left = r.x + r.w - l.width;
+            Font::drawGlyphs(d, atlas, glyphs.data() + l.first, l.count, {left, top}, copies[c].colour);
+            top += lh;
+        }
     }
 }
 

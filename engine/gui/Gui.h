@@ -2,7 +2,9 @@
 // The immediate GUI of the GUI pass: textures and labels drawn where they are asked for, in screen pixels
 // from the top left. Meant for components' onGUI; it draws through Draw2D::current(), so it also runs
 // (and counts) headless.
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "engine/math/Math.h"
 #include "engine/render/Draw2D.h"
@@ -63,6 +65,14 @@ class Gui {
     // Text laid out in a rectangle; shared by labels, on-screen texts and widget labels.
     static void drawText(Draw2D& d, const std::string& text, const Rect& r, int pixelSize, TextAnchor anchor,
                          const Vec4& colour, bool bold = false);
+    // The same text drawn in several rectangles (an outline under it), laid out once: the same quads, in
+    // the same order, as drawText called for each copy in turn.
+    struct TextCopy {
+        Rect rect;
+        Vec4 colour;
+    };
+    static void drawTextCopies(Draw2D& d, std::string_view text, const TextCopy* copies, std::size_t count,
+                               int pixelSize, TextAnchor anchor, bool bold = false);
 
   private:
     static inline Vec4 colour_{1, 1, 1, 1};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 namespace engine {
 
@@ -29,7 +30,9 @@ const std::array<ActionInfo, Bindings::kActions>& info() {
     return table;
 }
 
-constexpr std::array<const char*, static_cast<int>(PadButton::Count)> kPadNames = {
+// Views, so that matching a name (the frame passes ask for their bound buttons every frame) compares
+// lengths before letters.
+constexpr std::array<std::string_view, static_cast<int>(PadButton::Count)> kPadNames = {
     "A",      "B",        "X",        "Y",        "Back", "Start", "LeftShoulder", "RightShoulder",
     "DPadUp", "DPadDown", "DPadLeft", "DPadRight"};
 
@@ -181,7 +184,7 @@ bool Bindings::released(Action a) {
 std::vector<std::string> Bindings::padPressedNames() {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < kPadNames.size(); ++i)
-        if (Input::padPressed(static_cast<PadButton>(i))) out.push_back(kPadNames[i]);
+        if (Input::padPressed(static_cast<PadButton>(i))) out.emplace_back(kPadNames[i]);
     for (const char* t : {"LeftTrigger", "RightTrigger"})
         if (trigger(t, triggerThreshold_)) out.push_back(t);
     return out;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "engine/core/Fields.h"
 
@@ -23,13 +24,17 @@ int UILabel::pixelSize(float uiScale) const {
 void UILabel::draw(Draw2D& d, const Rect& r, float uiScale) {
     Vec4 c = colour;
     c.a *= finalAlpha();
+    // The shadow, then the text over it, from one layout of the text.
+    Gui::TextCopy copies[2];
+    std::size_t n = 0;
     if (shadow.a > 0 && c.a > 0) {
         Vec4 s = shadow;
         s.a *= c.a;
         const float o = std::max(1.0f, uiScale * 1.5f);
-        Gui::drawText(d, text, {r.x + o, r.y + o, r.w, r.h}, pixelSize(uiScale), alignment, s, bold);
+        copies[n++] = {{r.x + o, r.y + o, r.w, r.h}, s};
     }
-    Gui::drawText(d, text, r, pixelSize(uiScale), alignment, c, bold);
+    copies[n++] = {r, c};
+    Gui::drawTextCopies(d, text, copies, n, pixelSize(uiScale), alignment, bold);
 }
 
 }  // namespace engine

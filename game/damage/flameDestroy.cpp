@@ -27,7 +27,16 @@ void flameDestroy::update() {
     const float now = engine::Time::time();
     if (!always) {
         const float t = engine::Time::deltaTime() * smooth;
-        for (auto* e : object().getComponentsInChildren<engine::ParticleEmitter>(true)) {
+        if (!emittersGathered_ || emittersStamp_ != object().subtreeStamp()) {
+            emitters_.clear();
+            for (auto* e : object().getComponentsInChildren<engine::ParticleEmitter>(true))
+                emitters_.emplace_back(e);
+            emittersStamp_ = object().subtreeStamp();
+            emittersGathered_ = true;
+        }
+        for (const auto& r : emitters_) {
+            engine::ParticleEmitter* e = r.get();
+            if (!e) continue;  // removed since
             e->minSize = engine::math::lerp(e->minSize, 0.0f, t);
             e->maxSize = engine::math::lerp(e->maxSize, 0.0f, t);
             e->minEnergy = engine::math::lerp(e->minEnergy, 0.0f, t);

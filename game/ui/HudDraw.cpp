@@ -1,7 +1,10 @@
 #include "game/ui/HudDraw.h"
 
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 
+#include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/gui/DefaultTextures.h"
@@ -15,15 +18,18 @@ const engine::Vec4 kEdge{0, 0, 0, 0.75f};
 
 }  // namespace
 
-void outlinedText(const engine::Rect& r, const std::string& text, int pixelSize, engine::TextAnchor anchor,
+void outlinedText(const engine::Rect& r, std::string_view text, int pixelSize, engine::TextAnchor anchor,
                   const engine::Vec4& colour, bool bold) {
     engine::Draw2D& d = engine::Draw2D::current();
     const engine::Vec4 edge(kEdge.r, kEdge.g, kEdge.b, kEdge.a * colour.a);
     const float o = std::max(1.0f, static_cast<float>(pixelSize) / 16.0f);
-    for (const engine::Vec2 off :
-         {engine::Vec2(-o, 0), engine::Vec2(o, 0), engine::Vec2(0, -o), engine::Vec2(0, o)})
-        engine::Gui::drawText(d, text, {r.x + off.x, r.y + off.y, r.w, r.h}, pixelSize, anchor, edge, bold);
-    engine::Gui::drawText(d, text, r, pixelSize, anchor, colour, bold);
+    // The four edges, then the text over them, from one layout of it.
+    const engine::Gui::TextCopy copies[] = {{{r.x - o, r.y + 0, r.w, r.h}, edge},
+                                            {{r.x + o, r.y + 0, r.w, r.h}, edge},
+                                            {{r.x + 0, r.y - o, r.w, r.h}, edge},
+                                            {{r.x + 0, r.y + o, r.w, r.h}, edge},
+                                            {r, colour}};
+    engine::Gui::drawTextCopies(d, text, copies, std::size(copies), pixelSize, anchor, bold);
 }
 
 void line(const engine::Vec2& a, const engine::Vec2& b, float thickness, const engine::Vec4& colour,
@@ -65,7 +71,16 @@ void arc(const engine::Vec2& centre, float radius, float fromDegrees, float toDe
 
 bool battleInView(const engine::SceneObject* player) {
     if (engine::Time::timeScale() <= 0 || !player) return false;
-    const Crosshair* crosshair = player->getComponent<Crosshair>();
+    // Asked by several HUD parts every frame: the player's crosshair is looked up again only when the
+    // player is another or its components may have changed.
+    static engine::Ref<const engine::SceneObject> seen;
+    static std::uint64_t seenStamp = 0;
+    static engine::Ref<Crosshair> crosshair;
+    if (seen.get() != player || seenStamp != player->subtreeStamp() || !crosshair) {
+        seen = player;
+        seenStamp = player->subtreeStamp();
+        crosshair = player->getComponent<Crosshair>();
+    }
     return crosshair && crosshair->enabled();
 }
 

@@ -3,6 +3,7 @@
 // text with a dark outline, so it reads over snow and bright sky as over the dark sea; lines and arcs
 // drawn as thin turned rectangles; and whether the battle view is up at all (no panel or dialog over it).
 #include <string>
+#include <string_view>
 
 #include "engine/gui/Gui.h"
 #include "engine/math/Math.h"
@@ -15,7 +16,7 @@ class SceneObject;
 namespace game::hud {
 
 // Text in `r`, with a one-pixel dark outline under it (GUI pixels, origin top left).
-void outlinedText(const engine::Rect& r, const std::string& text, int pixelSize, engine::TextAnchor anchor,
+void outlinedText(const engine::Rect& r, std::string_view text, int pixelSize, engine::TextAnchor anchor,
                   const engine::Vec4& colour, bool bold = false);
 // A line from `a` to `b`, `thickness` pixels wide, with a dark edge when `outline` is set.
 void line(const engine::Vec2& a, const engine::Vec2& b, float thickness, const engine::Vec4& colour,

@@ -1,8 +1,11 @@
 #include "game/ui/Options.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <string_view>
+#include <vector>
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
@@ -93,8 +96,15 @@ const std::vector<Options::Entry>& Options::entries() {
 }
 
 const Options::Entry* Options::entry(const std::string& key) {
-    for (const Entry& s : entries())
-        if (key == s.key) return &s;
+    // The keys as views, made once: the HUD asks for some options every frame, and a view compares
+    // lengths before letters.
+    static const std::vector<std::string_view> keys = [] {
+        std::vector<std::string_view> k;
+        for (const Entry& s : entries()) k.emplace_back(s.key);
+        return k;
+    }();
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (key == keys[i]) return &entries()[i];
     return nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "engine/core/Fields.h"
 #include "engine/core/Scene.h"
@@ -41,9 +42,12 @@ const Vec4 kAircraft{1.0f, 0.35f, 0.25f, 1};
 const Vec4 kSurface{1.0f, 0.8f, 0.2f, 1};
 const Vec4 kArrow{1.0f, 0.45f, 0.3f, 0.9f};
 
+void image(const engine::Texture* tex, const Rect& r, const Vec4& tint, float angle = 0) {
+    if (tex) engine::Draw2D::current().image(*tex, r, tint, {0, 0, 1, 1}, angle);
+}
+
 void image(const char* name, const Rect& r, const Vec4& tint, float angle = 0) {
-    if (auto tex = engine::guiTexture(name))
-        engine::Draw2D::current().image(*tex, r, tint, {0, 0, 1, 1}, angle);
+    image(engine::guiTexture(name).get(), r, tint, angle);
 }
 
 Rect around(const Vec2& c, float side) {
@@ -76,12 +80,17 @@ Rect Radar::disc() const {
 }
 
 std::optional<Vec2> Radar::blipOffset(const Vec3& offset, float headingDegrees, float range, float radius) {
+    const float a = headingDegrees * engine::math::kDeg2Rad;
+    return blipOffset(offset, std::cos(a), std::sin(a), range, radius);
+}
+
+std::optional<Vec2> Radar::blipOffset(const Vec3& offset, float cosHeading, float sinHeading, float range,
+                                      float radius) {
     const float d = std::sqrt(offset.x * offset.x + offset.z * offset.z);
     if (d > range || range <= 0) return std::nullopt;
     // Into the helicopter's frame: ahead is up on the disc (GUI y grows downwards), right is right.
-    const float a = headingDegrees * engine::math::kDeg2Rad;
-    const float right = offset.x * std::cos(a) - offset.z * std::sin(a);
-    const float ahead = offset.x * std::sin(a) + offset.z * std::cos(a);
+    const float right = offset.x * cosHeading - offset.z * sinHeading;
+    const float ahead = offset.x * sinHeading + offset.z * cosHeading;
     return Vec2(right, -ahead) * (radius / range);
 }
 
@@ -120,7 +129,9 @@ void Radar::onGUI() {
     const Rect r = disc();
     const Vec2 centre = r.center();
     const float radius = r.w / 2;
-    image("circle", r, kBackground);
+    // Looked up once for the disc and all its blips.
+    const std::shared_ptr<engine::Texture> circle = engine::guiTexture("circle");
+    image(circle.get(), r, kBackground);
     image("ring", r, kRim);
     image("icon_forward", around(centre, r.w * 0.16f), kSelf);
 
@@ -128,6 +139,8 @@ void Radar::onGUI() {
     const float w = static_cast<float>(engine::Screen::width());
     const float h = static_cast<float>(engine::Screen::height());
     const float blip = std::max(4.0f, r.w * 0.075f);
+    const float headingRad = heading * engine::math::kDeg2Rad;
+    const float cosHeading = std::cos(headingRad), sinHeading = std::sin(headingRad);
     bool anyInView = false;
     const MissionEnemy* nearest = nullptr;
     float nearestDistance = std::numeric_limits<float>::max();
@@ -144,11 +157,11 @@ void Radar::onGUI() {
             const Vec3 sp = cam->worldToScreenPoint(at);
             anyInView = sp.z > 0 && sp.x >= 0 && sp.x <= w && sp.y >= 0 && sp.y <= h;
         }
-        const auto b = blipOffset(offset, heading, range, radius * 0.92f);
+        const auto b = blipOffset(offset, cosHeading, sinHeading, range, radius * 0.92f);
         if (!b) continue;
         const Rect spot = around(centre + *b, blip);
         if (e.flies())
-            image("circle", spot, kAircraft);
+            image(circle.get(), spot, kAircraft);
         else
             engine::Gui::box(spot, kSurface);
     }

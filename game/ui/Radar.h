@@ -52,6 +52,9 @@ class Radar : public engine::Component {
                                                   float range, float radius);
 
   private:
+    // blipOffset with the heading's cosine and sine worked out once for all blips.
+    static std::optional<engine::Vec2> blipOffset(const engine::Vec3& offset, float cosHeading,
+                                                  float sinHeading, float range, float radius);
     float scale() const;
     void drawArrow(const engine::Vec3& toward) const;
 };

@@ -1,8 +1,10 @@
 #include "game/ui/TargetMarkers.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
+#include <string_view>
 
 #include "engine/core/Fields.h"
 #include "engine/core/Scene.h"
@@ -45,6 +47,24 @@ constexpr float kLabelWidth = 2.8f;
 constexpr float kLabelHeight = 2.0f;
 // A mark counts as under the crosshair within this share of its side from the aim point.
 constexpr float kAimReach = 0.75f;
+
+// A marker's line of text, put together without a format string (two of them for every mark, every frame).
+class Label {
+  public:
+    void add(std::string_view s) {
+        const std::size_t n = std::min(s.size(), sizeof text_ - size_);
+        std::memcpy(text_ + size_, s.data(), n);
+        size_ += n;
+    }
+    void add(int v) {
+        size_ = std::size_t(std::to_chars(text_ + size_, text_ + sizeof text_, v).ptr - text_);
+    }
+    std::string_view view() const { return {text_, size_}; }
+
+  private:
+    char text_[48];
+    std::size_t size_ = 0;
+};
 
 Vec4 colourOf(EnemyKind k) {
     switch (k) {
@@ -191,24 +211,28 @@ void TargetMarkers::drawGroup(const Group& g, float side) const {
         hud::line(corner, corner - Vec2(s.x * arm, 0), thick, colour);
         hud::line(corner, corner - Vec2(0, s.y * arm), thick, colour);
     }
-    char text[48];
+    // "TRUCK", "TRUCK x3" or "5 TARGETS" above; "120 m" or "LOCKED 120 m" below.
+    Label above;
     const std::string_view kind = mission::displayName(first.kind);
-    if (g.count == 1)
-        std::snprintf(text, sizeof text, "%.*s", static_cast<int>(kind.size()), kind.data());
-    else if (!g.mixed)
-        std::snprintf(text, sizeof text, "%.*s x%d", static_cast<int>(kind.size()), kind.data(), g.count);
-    else
-        std::snprintf(text, sizeof text, "%d TARGETS", g.count);
+    if (g.count == 1) {
+        above.add(kind);
+    } else if (!g.mixed) {
+        above.add(kind);
+        above.add(" x");
+        above.add(g.count);
+    } else {
+        above.add(g.count);
+        above.add(" TARGETS");
+    }
     const int px = std::max(10, static_cast<int>(side * 0.42f * grow));
     const float lineH = static_cast<float>(px) * 1.2f;
-    hud::outlinedText({c.x - side * 3, c.y - half - lineH - 1, side * 6, lineH}, text, px,
+    hud::outlinedText({c.x - side * 3, c.y - half - lineH - 1, side * 6, lineH}, above.view(), px,
                       engine::TextAnchor::LowerCenter, colour, g.locked || g.underCrosshair);
-    char below[32];
-    if (g.locked)
-        std::snprintf(below, sizeof below, "LOCKED %d m", static_cast<int>(std::lround(first.distance)));
-    else
-        std::snprintf(below, sizeof below, "%d m", static_cast<int>(std::lround(first.distance)));
-    hud::outlinedText({c.x - side * 3, c.y + half + 1, side * 6, lineH}, below, px,
+    Label below;
+    if (g.locked) below.add("LOCKED ");
+    below.add(static_cast<int>(std::lround(first.distance)));
+    below.add(" m");
+    hud::outlinedText({c.x - side * 3, c.y + half + 1, side * 6, lineH}, below.view(), px,
                       engine::TextAnchor::UpperCenter, colour, g.locked);
 }
 

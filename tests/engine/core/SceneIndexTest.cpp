@@ -2,6 +2,7 @@
 // scenes whose creation order differs from their scene order.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,50 @@ TEST_F(SceneIndexTest, CachedWorldPosesFollowParentsAndReparenting) {
 
 }  // namespace
 
+TEST_F(SceneIndexTest, SubtreeStampsMoveForChangesBelowAndOnlyThose) {
+    // root / mid / leaf, and a second tree beside it.
+    auto& s = engine.scene();
+    auto& root = s.create("root");
+    auto& mid = s.create("mid", &root);
+    auto& leaf = s.create("leaf", &mid);
+    auto& other = s.create("other");
+    auto& otherChild = s.create("otherChild", &other);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool rootMoves, midMoves, otherMoves;
+    };
+    const std::vector<Case> cases = {
+        {"child made under the leaf", [&] { s.create("new", &leaf); }, true, true, false},
+        {"component added to the leaf", [&] { leaf.addComponent<engine::Camera>(); }, true, true, false},
+        {"object made in the other tree", [&] { s.create("x", &other); }, false, false, true},
+        {"leaf moved to the other tree", [&] { leaf.setParent(&other); }, true, true, true},
+        {"leaf moved back under mid", [&] { leaf.setParent(&mid); }, true, true, true},
+        {"a root made", [&] { s.create("loose"); }, false, false, false},
+        {"leaf switched off", [&] { leaf.setActive(false); }, false, false, false},
+        {"other's child removed",
+         [&] {
+             s.destroy(&otherChild);
+             engine.frame(0.01f);
+         },
+         false, false, true},
+        {"leaf removed",
+         [&] {
+             s.destroy(&leaf);
+             engine.frame(0.01f);
+         },
+         true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto r = root.subtreeStamp(), m = mid.subtreeStamp(), o = other.subtreeStamp();
+        c.change();
+        EXPECT_EQ(root.subtreeStamp() != r, c.rootMoves);
+        EXPECT_EQ(mid.subtreeStamp() != m, c.midMoves);
+        EXPECT_EQ(other.subtreeStamp() != o, c.otherMoves);
+    }
+}
+
 // Removed when the frame ends, it leaves a spark of its own name behind and notes what a lookup of that
 // name found while the removals were under way.
 class Burster : public engine::Component {
@@ -194,3 +239,65 @@ TEST_F(SceneIndexTest, ACrowdRemovedAtTheEndOfAFrameLeavesOrderAndIndexesAsIfTak
     EXPECT_EQ(names(s.findAllWithTag("bullet")),
               (Names{"keep3", "keep6", "keep9", "spark", "shot", "keep0"}));
 }
+
+namespace {
+
+class FreedProbe : public engine::Component {
+    ENGINE_COMPONENT(FreedProbe)
+  public:
+    std::vector<std::string>* freed = nullptr;
+    std::string label;
+    ~FreedProbe() override {
+        if (freed) freed->push_back(label);
+    }
+};
+ENGINE_DEFINE_COMPONENT(FreedProbe, t) {
+    (void)t;
+}
+
+TEST_F(SceneIndexTest, RemovalsAreFreedAtTheFrameEndInSceneListOrderWhereverTheyCame) {
+    // Removed objects and components from the start, the middle and the end of the scene's list, in one
+    // batch and in batches of the newest only.
+    auto& s = engine.scene();
+    std::vector<std::string> freed;
+    auto probe = [&](SceneObject& o, const std::string& label) {
+        auto* p = o.addComponent<FreedProbe>();
+        p->freed = &freed;
+        p->label = label;
+        return p;
+    };
+    auto& stays = s.create("stays");
+    auto* lost = probe(stays, "stays' probe");
+    auto& oldest = s.create("oldest");
+    probe(oldest, "oldest");
+    std::vector<SceneObject*> fillers;
+    for (int i = 0; i < 20; ++i) fillers.push_back(&s.create("filler"));
+    probe(*fillers[10], "middle");
+    auto& newest = s.create("newest");
+    probe(newest, "newest");
+
+    s.destroy(&newest);
+    s.destroy(lost);
+    s.destroy(fillers[10]);
+    s.destroy(&oldest);
+    engine.frame(1 / 60.f);
+    EXPECT_EQ(freed, (std::vector<std::string>{"stays' probe", "oldest", "middle", "newest"}));
+
+    // A batch of the newest alone, then one with an old object again.
+    freed.clear();
+    auto& shot = s.create("shot");
+    probe(shot, "shot");
+    s.destroy(&shot);
+    engine.frame(1 / 60.f);
+    EXPECT_EQ(freed, (std::vector<std::string>{"shot"}));
+    freed.clear();
+    auto& late = s.create("late");
+    probe(late, "late");
+    probe(*fillers[0], "first filler");
+    s.destroy(&late);
+    s.destroy(fillers[0]);
+    engine.frame(1 / 60.f);
+    EXPECT_EQ(freed, (std::vector<std::string>{"first filler", "late"}));
+}
+
+}  // namespace

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -97,6 +100,59 @@ TEST_F(GuiTest, AlignmentPlacesEachLineInTheRectangle) {
     EXPECT_NEAR(q.x + q.w, 500, 3);
     EXPECT_LE(q.y + q.h, 300 + 1);
     EXPECT_GT(q.y, 250);
+}
+
+TEST(PixelRounding, RoundsHalvesAwayFromZeroAsTheLibraryDoes) {
+    std::vector<float> xs = {0.0f,        -0.0f,       0.5f,         -0.5f,      1.5f,     2.5f,
+                             -2.5f,       0.49999997f, -0.49999997f, 8388607.5f, 8388608,  -8388607.5f,
+                             16777217.0f, 1e30f,       -1e30f,       1e-40f,     -1e-40f,  INFINITY,
+                             -INFINITY,   0.3f,        -0.3f,        639.999f,   -1279.5f, 123.25f};
+    // Every half from -5000 to 5000 and the floats on either side of it.
+    for (int k = -10000; k <= 10000; ++k) {
+        const float h = static_cast<float>(k) * 0.5f;
+        xs.push_back(h);
+        xs.push_back(std::nextafter(h, -INFINITY));
+        xs.push_back(std::nextafter(h, INFINITY));
+    }
+    for (float x : xs) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(engine::roundHalfAway(x)),
+                  std::bit_cast<std::uint32_t>(std::round(x)));
+    }
+    EXPECT_TRUE(std::isnan(engine::roundHalfAway(NAN)));
+}
+
+TEST_F(GuiTest, TextCopiesDrawWhatDrawingEachCopyAloneDraws) {
+    // Fractional and negative corners round on both sides; a copy without alpha draws nothing.
+    const std::vector<Gui::TextCopy> copies = {{{10.5f, 20.25f, 120, 30}, {0, 0, 0, 0.75f}},
+                                               {{-10.5f, 20.5f, 120, 30}, {0, 0, 0, 0.75f}},
+                                               {{33.75f, -0.5f, 7, 3}, {1, 1, 1, 0}},
+                                               {{33.75f, 19.5f, 121.5f, 31}, {1, 0.5f, 0.25f, 1}}};
+    for (const std::string text :
+         {"Truck", "HELICOPTER x3\nLOCKED 1200 m", "\xc3\xa9t\xc3\xa9 \xff!", "", " \n"})
+        for (int a = 0; a < 9; ++a)
+            for (int px : {10, 21})
+                for (bool bold : {false, true}) {
+                    SCOPED_TRACE(text + " anchor " + std::to_string(a) + " size " + std::to_string(px) +
+                                 (bold ? " bold" : ""));
+                    const auto anchor = static_cast<engine::TextAnchor>(a);
+                    rec.clear();
+                    for (const auto& c : copies) Gui::drawText(rec, text, c.rect, px, anchor, c.colour, bold);
+                    const auto alone = rec.calls;
+                    rec.clear();
+                    Gui::drawTextCopies(rec, text, copies.data(), copies.size(), px, anchor, bold);
+                    ASSERT_EQ(rec.calls.size(), alone.size());
+                    for (std::size_t i = 0; i < alone.size(); ++i) {
+                        EXPECT_EQ(rec.calls[i].texture, alone[i].texture);
+                        EXPECT_EQ(rec.calls[i].rect.x, alone[i].rect.x) << i;
+                        EXPECT_EQ(rec.calls[i].rect.y, alone[i].rect.y) << i;
+                        EXPECT_EQ(rec.calls[i].rect.w, alone[i].rect.w) << i;
+                        EXPECT_EQ(rec.calls[i].rect.h, alone[i].rect.h) << i;
+                        EXPECT_EQ(rec.calls[i].uv.x, alone[i].uv.x) << i;
+                        EXPECT_EQ(rec.calls[i].uv.w, alone[i].uv.w) << i;
+                        EXPECT_EQ(rec.calls[i].colour, alone[i].colour) << i;
+                    }
+                }
 }
 
 TEST_F(GuiTest, DejaVuIsUsedWhenPresentAndTheBlockFontStandsInOtherwise) {

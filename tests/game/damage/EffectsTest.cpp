@@ -114,6 +114,36 @@ TEST_F(EffectsTest, FireFadesAndIsRemovedAfterItsLife) {
     EXPECT_FALSE(alive);
 }
 
+TEST_F(EffectsTest, FireFadesEmittersThatComeAndGoBelowIt) {
+    SceneObject& f = place("fire", Vec3(0));
+    auto* flame = f.addComponent<game::flameDestroy>();
+    flame->life = 100;
+    SceneObject& first = place("embers", Vec3(0), &f);
+    auto* a = first.addComponent<engine::ParticleEmitter>();
+    a->maxSize = 2;
+    frame(0.1f);
+    EXPECT_NEAR(a->maxSize, 2 * (1 - 0.03f), 1e-4f);
+    // An emitter put under the fire later fades from then on; one taken away no longer does.
+    SceneObject& later = place("smoke", Vec3(0), &first);
+    auto* b = later.addComponent<engine::ParticleEmitter>();
+    b->maxSize = 2;
+    SceneObject& loose = place("loose", Vec3(0));
+    auto* c = loose.addComponent<engine::ParticleEmitter>();
+    c->maxSize = 2;
+    first.setParent(&loose);
+    frame(0.1f);
+    EXPECT_FLOAT_EQ(a->maxSize, 2 * (1 - 0.03f));
+    EXPECT_FLOAT_EQ(b->maxSize, 2);
+    loose.setParent(&f);
+    frame(0.1f);
+    EXPECT_NEAR(b->maxSize, 2 * (1 - 0.03f), 1e-4f);
+    EXPECT_NEAR(c->maxSize, 2 * (1 - 0.03f), 1e-4f);
+    // Removed emitters are passed over.
+    scene().destroy(&later);
+    frame(0.1f);
+    EXPECT_NEAR(c->maxSize, 2 * (1 - 0.03f) * (1 - 0.03f), 1e-4f);
+}
+
 TEST_F(EffectsTest, SetLifeRestartsTheLifetime) {
     SceneObject& f = place("fire", Vec3(0));
     const engine::Ref<SceneObject> alive = &f;

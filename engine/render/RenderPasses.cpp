@@ -76,8 +76,9 @@ void Renderer::Impl::beginMeshPass(const FrameView& f) {
     glActiveTexture(GL_TEXTURE0);
 }
 
-// Gathers the instances of every dynamic renderer, grouped by mesh and material kind.
-void Renderer::Impl::gatherInstances(const Scene& scene, const Frustum& frustum) {
+// Gathers the instances of every dynamic renderer, grouped by mesh and material kind. A far instance of a
+// model's part is drawn at the coarsest level that strays less than kLodPixels from the full mesh.
+void Renderer::Impl::gatherInstances(const Scene& scene, const FrameView& f, const Frustum& frustum) {
     groups.clear();
     lastGroupOfMesh.clear();
     gathered.clear();
@@ -89,7 +90,16 @@ void Renderer::Impl::gatherInstances(const Scene& scene, const Frustum& frustum)
         if (mat.colour.a <= 0) continue;
         const Mat4 xf = r->transform().localToWorld();
         const Vec3 centre = Vec3(xf * Vec4(m->boundsCentre, 1));
-        if (!frustum.visible(centre, m->boundsRadius * maxScale(xf) + mat.waveHeight * 2)) continue;
+        const float scale = maxScale(xf), radius = m->boundsRadius * scale;
+        if (!frustum.visible(centre, radius + mat.waveHeight * 2)) continue;
+        Mesh* source = m;
+        const std::vector<MeshLod>* lods = r->lods();
+        int level = -1;
+        if (lods && scale > 0) {
+            const float away = std::max(glm::length(centre - f.camPos) - radius, 0.0f);
+            level = pickLod(*lods, kLodPixels * away / (f.pixelsAtOne * scale));
+            if (level >= 0) m = (*lods)[std::size_t(level)].mesh.get();
+        }
         const Texture* tex = mat.mainTexture.get();
         const bool transparent = mat.colour.a < 0.999f;
         const auto last = lastGroupOfMesh.try_emplace(m, kNoGroup).first;
@@ -99,9 +109,10 @@ void Renderer::Impl::gatherInstances(const Scene& scene, const Frustum& frustum)
             g = groups[g].sameMeshBefore;
         if (g == kNoGroup) {
             g = groups.size();
-            groups.push_back({m, tex, mat.waveHeight, transparent, last->second});
+            groups.push_back({m, tex, mat.waveHeight, transparent, last->second, source, lods, level});
             last->second = g;
         }
+        groups[g].largestScale = std::max(groups[g].largestScale, scale);
         ++groups[g].count;
         gathered.push_back({g, makeInstance(xf, mat.colour)});
     }
@@ -186,7 +197,13 @@ void Renderer::Impl::shadowPass(const FrameView& f) {
         for (const DrawGroup& g : groups) {
             // The ground itself (a mesh larger than the shadowed square) casts nothing.
             if (g.transparent || g.wave > 0 || g.mesh->boundsRadius > ShadowMap::kRadius * 4) continue;
-            glBindVertexArray(gl::meshVao(*g.mesh));
+            // A model's part casts at the coarsest level that strays less than a texel of the map.
+            Mesh* caster = g.mesh;
+            if (g.lods && g.largestScale > 0) {
+                const int level = std::max(g.level, pickLod(*g.lods, kShadowLodError / g.largestScale));
+                caster = level < 0 ? g.source : (*g.lods)[std::size_t(level)].mesh.get();
+            }
+            glBindVertexArray(gl::meshVao(*caster));
             // Only the instances that can cast into the square, in runs of neighbours.
             const auto casts = [&](std::size_t i) {
                 const Instance& in = instances[i];
@@ -203,7 +220,7 @@ void Renderer::Impl::shadowPass(const FrameView& f) {
                 std::size_t j = i + 1;
                 while (j < end && casts(j)) ++j;
                 bindInstances(i);
-                glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(g.mesh->indices.size()),
+                glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(caster->indices.size()),
                                         GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(j - i));
                 i = j;
             }

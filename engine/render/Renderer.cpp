@@ -382,12 +382,13 @@ void Renderer::render(Scene& scene, const Camera* camera) {
         glUseProgram(0);
         return;
     }
+    f.pixelsAtOne = f.proj[1][1] * float(pass.h) * 0.5f;
     const float fogEnd = std::min(env.fogEnd, camera->farClipPlane);
     f.fog = Vec2(std::min(env.fogStart, fogEnd * 0.8f), fogEnd);
 
     d.beginMeshPass(f);
     const Frustum frustum(f.vp);
-    d.gatherInstances(scene, frustum);
+    d.gatherInstances(scene, f, frustum);
     if (d.staticScene != &scene || d.staticEpoch != MeshRenderer::staticEpoch() ||
         d.staticContext != gl::contextEpoch())
         d.buildStatics(scene);

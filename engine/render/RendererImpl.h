@@ -14,6 +14,7 @@
 #include "engine/render/GL.h"
 #include "engine/render/GLDraw2D.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshLod.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShadowMap.h"
 #include "engine/render/Texture.h"
@@ -39,12 +40,17 @@ inline Instance makeInstance(const Mat4& xf, const Vec4& colour) {
 }
 
 // The instances of one mesh and material kind in a frame: `count` of them from `first` in the upload.
+// `mesh` is the level drawn (`level` of the model part's `lods`, -1 for `source` itself).
 struct DrawGroup {
     Mesh* mesh;
     const Texture* texture;
     float wave;
     bool transparent;
     std::size_t sameMeshBefore;  // the previous group of this mesh, or kNoGroup
+    Mesh* source = nullptr;
+    const std::vector<MeshLod>* lods = nullptr;
+    int level = -1;
+    float largestScale = 0;
     std::size_t count = 0, first = 0, placed = 0;
     // Water first (the sea floor under it then fails the depth test unshaded), opaque, transparent last.
     int pass() const { return transparent ? 2 : wave > 0 ? 0 : 1; }
@@ -120,7 +126,13 @@ struct FrameView {
     Mat4 view{1}, proj{1}, vp{1};
     Vec3 camPos{0};
     Vec2 fog{0};
+    float pixelsAtOne = 0;  // pixels a metre spans across the screen at one metre from the camera
 };
+
+// How far (in pixels on screen) a far instance's coarser level may stray from the full mesh, and (in
+// metres) how far a shadow caster's may: one texel of the shadow map.
+constexpr float kLodPixels = 1.0f;
+constexpr float kShadowLodError = 2 * ShadowMap::kRadius / float(ShadowMap::kSize);
 
 }  // namespace renderpass
 
@@ -166,7 +178,8 @@ struct Renderer::Impl {
     static constexpr std::size_t kIdentityAt = 0;  // the identity instance the static batches use
     void drawSky(const renderpass::FrameView& f, RenderStats& stats);
     void beginMeshPass(const renderpass::FrameView& f);
-    void gatherInstances(const Scene& scene, const renderpass::Frustum& frustum);
+    void gatherInstances(const Scene& scene, const renderpass::FrameView& f,
+                         const renderpass::Frustum& frustum);
     void uploadInstances();
     void bindInstances(std::size_t first);
     void shadowPass(const renderpass::FrameView& f);

@@ -295,3 +295,27 @@ TEST_F(Offscreen, EveryModelDrawsSomething) {
         frames(1);
     }
 }
+
+TEST_F(Offscreen, FarInstancesDrawCoarserLevelsUnlessTheViewMagnifiesThem) {
+    // The ship with its turrets from 60 m, from 900 m, and from 900 m through a narrow view.
+    eng.scene().create("Sun").addComponent<Light>()->transform().setEulerAngles({40, 150, 0});
+    SceneObject& cam = camera({0, 20, -60}, {15, 0, 0});
+    cam.getComponent<Camera>()->farClipPlane = 3000;
+    frames(1);
+    model("Ship", "ship", {0, 0, 0});
+    frames(2);
+    const long nearTriangles = renderer.stats().triangles;
+    cam.transform().setPosition({0, 240, -900});
+    frames(1);
+    const auto shown = pixels;
+    EXPECT_LT(renderer.stats().triangles, nearTriangles / 2);
+    cam.getComponent<Camera>()->fieldOfView = 4;
+    frames(1);
+    keep("far_ship_magnified");
+    EXPECT_EQ(renderer.stats().triangles, nearTriangles);
+    // Still there when far: the ship's pixels differ from the sky around it.
+    int ship = 0;
+    for (std::size_t i = 0; i < shown.size(); i += 4)
+        if (std::abs(int(shown[i]) - shown[0]) + std::abs(int(shown[i + 2]) - shown[2]) > 40) ++ship;
+    EXPECT_GT(ship, 4);
+}

@@ -28,6 +28,25 @@ struct Sum {
     std::uint32_t out = 0;
 };
 
+// A corner of the coarse mesh: its cube, the main direction of its normal and its colour to 3 bits a channel.
+struct CornerKey {
+    std::uint64_t cube;
+    std::uint32_t kind;
+    bool operator==(const CornerKey&) const = default;
+};
+
+struct CornerHash {
+    std::size_t operator()(const CornerKey& k) const {
+        return std::size_t(k.cube * 0x9E3779B97F4A7C15ull ^ (std::uint64_t(k.kind) * 0xC2B2AE3D27D4EB4Full));
+    }
+};
+
+CornerKey cornerOf(std::uint64_t cube, const Vertex& v) {
+    const std::uint32_t c = v.colour;
+    const std::uint32_t shade = (c >> 5 & 7) | (c >> 13 & 7) << 3 | (c >> 21 & 7) << 6 | (c >> 29 & 7) << 9;
+    return {cube, std::uint32_t(direction(v.normal)) | shade << 3};
+}
+
 std::uint64_t mix(std::uint64_t a, std::uint64_t b, std::uint64_t c) {
     return (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full + (a >> 29)) ^
            (c * 0x165667B19E3779F9ull);
@@ -51,7 +70,8 @@ Mesh clusterVertices(const Mesh& source, float cell) {
 
     const std::size_t n = source.vertices.size();
     std::vector<std::uint64_t> cubeOf(n);
-    std::unordered_map<std::uint64_t, Sum> cubes, corners;
+    std::unordered_map<std::uint64_t, Sum> cubes;
+    std::unordered_map<CornerKey, Sum, CornerHash> corners;
     cubes.reserve(n);
     corners.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -62,17 +82,17 @@ Mesh clusterVertices(const Mesh& source, float cell) {
         Sum& s = cubes[cubeOf[i]];
         s.position += v.position;
         s.count += 1;
-        Sum& k = corners[cubeOf[i] * 6 + std::uint64_t(direction(v.normal))];
+        Sum& k = corners[cornerOf(cubeOf[i], v)];
         k.normal += v.normal;
         k.colour += unpackColour(v.colour);
         if (k.count == 0) k.uv = v.uv;
         k.count += 1;
     }
 
-    // One vertex for each cube and direction, made as the triangles first use it.
+    // One vertex for each corner, made as the triangles first use it.
     const auto vertexOf = [&](std::uint32_t index) {
         const Vertex& v = source.vertices[index];
-        Sum& k = corners[cubeOf[index] * 6 + std::uint64_t(direction(v.normal))];
+        Sum& k = corners[cornerOf(cubeOf[index], v)];
         if (k.out == 0) {
             const Sum& c = cubes[cubeOf[index]];
             Vertex w;

@@ -1,8 +1,8 @@
 #pragma once
 // Coarser stand-ins for a model's mesh, drawn for far instances and into the shadow map: the vertices are
 // merged cube by cube of a grid (every vertex in a cube moves to the cube's average position), and the
-// triangles that no longer span three cubes go. Hard edges stay hard (a cube keeps one vertex per main
-// direction of the normals in it), and colours are averaged within the cube.
+// triangles that no longer span three cubes go. Hard edges and colours stay (a cube keeps a vertex for
+// each main direction of the normals in it and each clearly different colour; alike ones are averaged).
 #include <memory>
 #include <vector>
 

@@ -24,6 +24,43 @@ void bindTexture(const Texture* t) {
     glBindTexture(GL_TEXTURE_2D, t ? gl::textureId(*t) : gl::whiteTexture());
 }
 
+// Draws the chunks of the bound mesh that `take` picks, each run of neighbours in one call; `range(i)`
+// gives chunk i's first index and count there. Counts the calls and the triangles.
+template <class Take, class Range>
+void drawRuns(std::size_t chunks, const Take& take, const Range& range, int& calls, long& triangles) {
+    for (std::size_t i = 0; i < chunks;) {
+        if (!take(i)) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i + 1;
+        while (j < chunks && take(j)) ++j;
+        const auto [first, firstCount] = range(i);
+        const auto [last, lastCount] = range(j - 1);
+        const GLsizei count = last + lastCount - first;
+        glDrawElementsInstanced(
+            GL_TRIANGLES, count, GL_UNSIGNED_INT,
+            reinterpret_cast<void*>(static_cast<std::size_t>(first) * sizeof(std::uint32_t)), 1);
+        ++calls;
+        triangles += count / 3;
+        i = j;
+    }
+}
+
+std::pair<GLsizei, GLsizei> fullRange(const StaticChunk& c) {
+    return {c.firstIndex, c.indexCount};
+}
+
+std::pair<GLsizei, GLsizei> coarseRange(const StaticChunk& c) {
+    return {c.coarseFirst, c.coarseCount};
+}
+
+// Whether a chunk is far enough for its coarse run: its objects' coarser levels stray under kLodPixels.
+bool coarseFits(const FrameView& f, const StaticChunk& c) {
+    const float away = std::max(glm::length(c.centre - f.camPos) - c.radius, 0.0f);
+    return c.coarseError <= kLodPixels * away / f.pixelsAtOne;
+}
+
 }  // namespace
 
 // Sky, after the opaque meshes so that only the pixels they left get its shading.
@@ -159,6 +196,25 @@ void Renderer::Impl::bindInstances(std::size_t first) {
                           reinterpret_cast<void*>(base + offsetof(Instance, colour)));
 }
 
+// A static batch's chunks that `take` picks, each at the level its distance allows.
+template <class Take>
+void Renderer::Impl::drawStaticChunks(StaticBatch& b, const FrameView& f, const Take& take, int& calls,
+                                      long& triangles) {
+    const std::size_t n = b.chunks.size();
+    glBindVertexArray(gl::meshVao(*b.mesh));
+    bindInstances(kIdentityAt);
+    const auto far = [&](std::size_t i) { return b.coarse && coarseFits(f, b.chunks[i]); };
+    drawRuns(
+        n, [&](std::size_t i) { return take(i) && !far(i); },
+        [&](std::size_t i) { return fullRange(b.chunks[i]); }, calls, triangles);
+    if (!b.coarse) return;
+    glBindVertexArray(gl::meshVao(*b.coarse));
+    bindInstances(kIdentityAt);
+    drawRuns(
+        n, [&](std::size_t i) { return take(i) && far(i); },
+        [&](std::size_t i) { return coarseRange(b.chunks[i]); }, calls, triangles);
+}
+
 // The sun's shadow map over the ground ahead of the camera, the helicopter's shadow in it: the
 // opaque static batches and the opaque instances drawn into it, then bound for the mesh shader.
 void Renderer::Impl::shadowPass(const FrameView& f) {
@@ -170,29 +226,14 @@ void Renderer::Impl::shadowPass(const FrameView& f) {
         shadow.begin(focus, f.env.sunDirection);
         // What may cast into the square: inside the light's box (which reaches back towards the sun).
         const Frustum light(shadow.lightViewProj());
+        int calls = 0;
+        long triangles = 0;
         for (StaticBatch& b : statics) {
             if (b.transparent || !light.visible(b.mesh->boundsCentre, b.mesh->boundsRadius)) continue;
-            glBindVertexArray(gl::meshVao(*b.mesh));
-            bindInstances(kIdentityAt);
-            // The runs inside the light's box, neighbours drawn together.
-            const auto casts = [&](std::size_t i) {
-                return light.visible(b.chunks[i].centre, b.chunks[i].radius);
-            };
-            for (std::size_t i = 0, end = b.chunks.size(); i < end;) {
-                if (!casts(i)) {
-                    ++i;
-                    continue;
-                }
-                std::size_t j = i + 1;
-                while (j < end && casts(j)) ++j;
-                const StaticChunk& last = b.chunks[j - 1];
-                const GLsizei first = b.chunks[i].firstIndex,
-                              count = last.firstIndex + last.indexCount - first;
-                glDrawElementsInstanced(
-                    GL_TRIANGLES, count, GL_UNSIGNED_INT,
-                    reinterpret_cast<void*>(static_cast<std::size_t>(first) * sizeof(std::uint32_t)), 1);
-                i = j;
-            }
+            // The chunks inside the light's box.
+            drawStaticChunks(
+                b, f, [&](std::size_t i) { return light.visible(b.chunks[i].centre, b.chunks[i].radius); },
+                calls, triangles);
         }
         for (const DrawGroup& g : groups) {
             // The ground itself (a mesh larger than the shadowed square) casts nothing.
@@ -242,21 +283,22 @@ void Renderer::Impl::shadowPass(const FrameView& f) {
     }
 }
 
-void Renderer::Impl::drawStatics(bool transparent, const Frustum& frustum, RenderStats& stats) {
+// The static batches' chunks in view, the far ones from the coarse mesh.
+void Renderer::Impl::drawStatics(bool transparent, const FrameView& f, const Frustum& frustum,
+                                 RenderStats& stats) {
     for (StaticBatch& b : statics) {
         if (b.transparent != transparent) continue;
         if (!frustum.visible(b.mesh->boundsCentre, b.mesh->boundsRadius)) continue;
         bindTexture(b.texture);
-        glBindVertexArray(gl::meshVao(*b.mesh));
-        if (!b.mesh->vertices.empty()) {
-            std::vector<Vertex>().swap(b.mesh->vertices);
-            std::vector<std::uint32_t>().swap(b.mesh->indices);
-        }
-        bindInstances(kIdentityAt);
-        glDrawElementsInstanced(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr, 1);
-        ++stats.drawCalls;
+        drawStaticChunks(
+            b, f, [&](std::size_t i) { return frustum.visible(b.chunks[i].centre, b.chunks[i].radius); },
+            stats.drawCalls, stats.triangles);
+        for (Mesh* m : {b.mesh.get(), b.coarse.get()})
+            if (m && !m->vertices.empty()) {
+                std::vector<Vertex>().swap(m->vertices);
+                std::vector<std::uint32_t>().swap(m->indices);
+            }
         ++stats.staticBatches;
-        stats.triangles += b.triangles;
     }
 }
 
@@ -267,7 +309,7 @@ void Renderer::Impl::beginBlending(const FrameView& f, const Frustum& frustum, R
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    drawStatics(true, frustum, stats);
+    drawStatics(true, f, frustum, stats);
 }
 
 // The groups in drawing order: water, the opaque static batches and instances, the sky, and what is
@@ -275,7 +317,7 @@ void Renderer::Impl::beginBlending(const FrameView& f, const Frustum& frustum, R
 void Renderer::Impl::drawGroups(const FrameView& f, const Frustum& frustum, RenderStats& stats) {
     bool blending = false, staticsDrawn = false;
     auto opaqueDone = [&] {
-        drawStatics(false, frustum, stats);
+        drawStatics(false, f, frustum, stats);
         staticsDrawn = true;
     };
     for (const DrawGroup& g : groups) {

@@ -267,6 +267,7 @@ void Renderer::Impl::buildStatics(const Scene& scene) {
         std::size_t batch;
         int cx, cz;
         const Mesh* mesh;
+        const MeshLod* coarse;  // null: the full mesh in the coarse batch too
         Mat4 xf;
         Vec4 colour;
     };
@@ -292,8 +293,13 @@ void Renderer::Impl::buildStatics(const Scene& scene) {
             it = index.emplace(key, statics.size()).first;
             statics.push_back(std::move(b));
         }
-        placed.push_back(
-            {it->second, int(std::floor(p.x / kChunk)), int(std::floor(p.z / kChunk)), m, xf, mat.colour});
+        const MeshLod* coarse = nullptr;
+        if (const std::vector<MeshLod>* lods = r->lods(); lods && maxScale(xf) > 0) {
+            const int level = pickLod(*lods, kStaticCoarseError / maxScale(xf));
+            if (level >= 0) coarse = &(*lods)[std::size_t(level)];
+        }
+        placed.push_back({it->second, int(std::floor(p.x / kChunk)), int(std::floor(p.z / kChunk)), m, coarse,
+                          xf, mat.colour});
     }
     std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
         return std::tie(a.batch, a.cx, a.cz) < std::tie(b.batch, b.cx, b.cz);
@@ -303,13 +309,18 @@ void Renderer::Impl::buildStatics(const Scene& scene) {
         StaticBatch& b = statics[o.batch];
         const bool sameSquare =
             i > 0 && placed[i - 1].batch == o.batch && placed[i - 1].cx == o.cx && placed[i - 1].cz == o.cz;
+        if (!b.coarse) b.coarse = std::make_shared<Mesh>();
         if (!sameSquare) {
             b.chunks.emplace_back();
             b.chunks.back().firstIndex = static_cast<GLsizei>(b.mesh->indices.size());
+            b.chunks.back().coarseFirst = static_cast<GLsizei>(b.coarse->indices.size());
         }
         b.mesh->append(*o.mesh, o.xf, o.colour);
+        b.coarse->append(o.coarse ? *o.coarse->mesh : *o.mesh, o.xf, o.colour);
         StaticChunk& c = b.chunks.back();
         c.indexCount = static_cast<GLsizei>(b.mesh->indices.size()) - c.firstIndex;
+        c.coarseCount = static_cast<GLsizei>(b.coarse->indices.size()) - c.coarseFirst;
+        if (o.coarse) c.coarseError = std::max(c.coarseError, o.coarse->error * maxScale(o.xf));
         // The smallest sphere around the chunk's sphere so far and this object's.
         const Vec3 centre = Vec3(o.xf * Vec4(o.mesh->boundsCentre, 1));
         const float radius = o.mesh->boundsRadius * maxScale(o.xf);
@@ -335,6 +346,7 @@ void Renderer::Impl::buildStatics(const Scene& scene) {
         b.mesh->computeBounds();
         b.indexCount = static_cast<GLsizei>(b.mesh->indices.size());
         b.triangles = static_cast<long>(b.mesh->triangleCount());
+        if (b.coarse && b.coarse->indices.size() * 10 > b.mesh->indices.size() * 9) b.coarse.reset();
     }
 }
 

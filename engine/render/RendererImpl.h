@@ -70,8 +70,11 @@ struct MeshProgram {
 
 // A run of a static batch's indices whose objects stand in one small square of the map, with a sphere
 // around them: the shadow pass draws only the runs that can cast into its square.
+// The batch's coarse mesh holds the same squares in the same order, each object at its coarser level.
 struct StaticChunk {
     GLsizei firstIndex = 0, indexCount = 0;
+    GLsizei coarseFirst = 0, coarseCount = 0;
+    float coarseError = 0;  // how far the coarse run's objects may stray from the full ones, in metres
     Vec3 centre{0};
     float radius = 0;
 };
@@ -80,7 +83,7 @@ struct StaticChunk {
 // view and the CPU copy let go (the batches are made again from their renderers whenever they change,
 // and for a new GL context).
 struct StaticBatch {
-    std::shared_ptr<Mesh> mesh;
+    std::shared_ptr<Mesh> mesh, coarse;  // coarse: null when it would save little
     std::vector<StaticChunk> chunks;
     const Texture* texture = nullptr;
     std::shared_ptr<Texture> keepTexture;
@@ -133,6 +136,8 @@ struct FrameView {
 // metres) how far a shadow caster's may: one texel of the shadow map.
 constexpr float kLodPixels = 1.0f;
 constexpr float kShadowLodError = 2 * ShadowMap::kRadius / float(ShadowMap::kSize);
+// The coarser level a static object takes in its batch's coarse mesh: the coarsest within this, in metres.
+constexpr float kStaticCoarseError = 0.5f;
 
 }  // namespace renderpass
 
@@ -183,7 +188,11 @@ struct Renderer::Impl {
     void uploadInstances();
     void bindInstances(std::size_t first);
     void shadowPass(const renderpass::FrameView& f);
-    void drawStatics(bool transparent, const renderpass::Frustum& frustum, RenderStats& stats);
+    template <class Take>
+    void drawStaticChunks(renderpass::StaticBatch& b, const renderpass::FrameView& f, const Take& take,
+                          int& calls, long& triangles);
+    void drawStatics(bool transparent, const renderpass::FrameView& f, const renderpass::Frustum& frustum,
+                     RenderStats& stats);
     void beginBlending(const renderpass::FrameView& f, const renderpass::Frustum& frustum,
                        RenderStats& stats);
     void drawGroups(const renderpass::FrameView& f, const renderpass::Frustum& frustum, RenderStats& stats);

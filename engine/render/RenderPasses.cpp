@@ -146,13 +146,64 @@ void Renderer::Impl::gatherInstances(const Scene& scene, const FrameView& f, con
             g = groups[g].sameMeshBefore;
         if (g == kNoGroup) {
             g = groups.size();
-            groups.push_back({m, tex, mat.waveHeight, transparent, last->second, source, lods, level});
+            const SplitMesh* split =
+                !lods && m->boundsRadius > kSplitRadius ? splitOf(r->meshPtr()) : nullptr;
+            groups.push_back({m, tex, mat.waveHeight, transparent, last->second, source, lods, level, split});
             last->second = g;
         }
         groups[g].largestScale = std::max(groups[g].largestScale, scale);
         ++groups[g].count;
         gathered.push_back({g, makeInstance(xf, mat.colour)});
     }
+}
+
+// The mesh's triangles sorted into an 8 x 8 grid of squares over it, each square a run of its own.
+const SplitMesh* Renderer::Impl::splitOf(const std::shared_ptr<Mesh>& mesh) {
+    if (!mesh) return nullptr;
+    if (splits.size() > 16) std::erase_if(splits, [](const auto& kv) { return kv.second.source.expired(); });
+    SplitMesh& s = splits[mesh.get()];
+    if (s.source.lock() == mesh && s.version == mesh->version() && s.context == gl::contextEpoch() &&
+        s.sorted)
+        return &s;
+    constexpr int kSide = 8;
+    const Mesh& m = *mesh;
+    s = SplitMesh{mesh, mesh->version(), gl::contextEpoch(), std::make_shared<Mesh>(), {}};
+    s.sorted->name = m.name;
+    s.sorted->vertices = m.vertices;
+    const Vec3 lo = m.boundsMin, size = glm::max(m.boundsMax - m.boundsMin, Vec3(1e-3f));
+    const auto squareOf = [&](std::size_t t) {
+        const Vec3 c = (m.vertices[m.indices[t]].position + m.vertices[m.indices[t + 1]].position +
+                        m.vertices[m.indices[t + 2]].position) /
+                       3.0f;
+        const int x = std::clamp(int((c.x - lo.x) / size.x * kSide), 0, kSide - 1);
+        const int z = std::clamp(int((c.z - lo.z) / size.z * kSide), 0, kSide - 1);
+        return z * kSide + x;
+    };
+    std::vector<std::vector<std::uint32_t>> squares(kSide * kSide);
+    for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        if (m.indices[t] >= m.vertices.size() || m.indices[t + 1] >= m.vertices.size() ||
+            m.indices[t + 2] >= m.vertices.size())
+            continue;
+        auto& sq = squares[std::size_t(squareOf(t))];
+        sq.insert(sq.end(), m.indices.begin() + std::ptrdiff_t(t), m.indices.begin() + std::ptrdiff_t(t) + 3);
+    }
+    for (const auto& sq : squares) {
+        if (sq.empty()) continue;
+        StaticChunk c;
+        c.firstIndex = static_cast<GLsizei>(s.sorted->indices.size());
+        c.indexCount = static_cast<GLsizei>(sq.size());
+        Vec3 a = m.vertices[sq[0]].position, b = a;
+        for (std::uint32_t i : sq) {
+            a = glm::min(a, m.vertices[i].position);
+            b = glm::max(b, m.vertices[i].position);
+        }
+        c.centre = (a + b) * 0.5f;
+        c.radius = glm::length(b - a) * 0.5f;
+        s.chunks.push_back(c);
+        s.sorted->indices.insert(s.sorted->indices.end(), sq.begin(), sq.end());
+    }
+    s.sorted->computeBounds();
+    return &s;
 }
 
 // One upload of every instance of the frame (the static batches use the identity at 0), each group's
@@ -312,6 +363,27 @@ void Renderer::Impl::beginBlending(const FrameView& f, const Frustum& frustum, R
     drawStatics(true, f, frustum, stats);
 }
 
+// A large mesh's squares in view (a sea's squares with room for its waves).
+void Renderer::Impl::drawSplit(const DrawGroup& g, const Frustum& frustum, RenderStats& stats) {
+    const SplitMesh& s = *g.split;
+    Mat4 xf;
+    std::copy(instances[g.first].m, instances[g.first].m + 16, &xf[0][0]);
+    const float scale = maxScale(xf);
+    glBindVertexArray(gl::meshVao(*s.sorted));
+    if (!s.sorted->vertices.empty()) {
+        std::vector<Vertex>().swap(s.sorted->vertices);
+        std::vector<std::uint32_t>().swap(s.sorted->indices);
+    }
+    bindInstances(g.first);
+    drawRuns(
+        s.chunks.size(),
+        [&](std::size_t i) {
+            const StaticChunk& c = s.chunks[i];
+            return frustum.visible(Vec3(xf * Vec4(c.centre, 1)), c.radius * scale + g.wave * 2);
+        },
+        [&](std::size_t i) { return fullRange(s.chunks[i]); }, stats.drawCalls, stats.triangles);
+}
+
 // The groups in drawing order: water, the opaque static batches and instances, the sky, and what is
 // see-through.
 void Renderer::Impl::drawGroups(const FrameView& f, const Frustum& frustum, RenderStats& stats) {
@@ -332,18 +404,22 @@ void Renderer::Impl::drawGroups(const FrameView& f, const Frustum& frustum, Rend
             glDisable(GL_CULL_FACE);
         }
         bindTexture(g.texture);
-        glBindVertexArray(gl::meshVao(*g.mesh));
-        bindInstances(g.first);
         const auto count = static_cast<GLsizei>(g.count);
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(g.mesh->indices.size()), GL_UNSIGNED_INT,
-                                nullptr, count);
+        if (g.split && g.count == 1) {
+            drawSplit(g, frustum, stats);
+        } else {
+            glBindVertexArray(gl::meshVao(*g.mesh));
+            bindInstances(g.first);
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(g.mesh->indices.size()),
+                                    GL_UNSIGNED_INT, nullptr, count);
+            ++stats.drawCalls;
+            stats.triangles += static_cast<long>(g.mesh->triangleCount()) * count;
+        }
         if (g.wave > 0) {
             glEnable(GL_CULL_FACE);
             glUseProgram(mesh.id);
         }
-        ++stats.drawCalls;
         stats.instances += count;
-        stats.triangles += static_cast<long>(g.mesh->triangleCount()) * count;
     }
     if (!staticsDrawn) opaqueDone();
     if (!blending) beginBlending(f, frustum, stats);

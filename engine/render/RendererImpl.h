@@ -39,6 +39,8 @@ inline Instance makeInstance(const Mat4& xf, const Vec4& colour) {
     return in;
 }
 
+struct SplitMesh;
+
 // The instances of one mesh and material kind in a frame: `count` of them from `first` in the upload.
 // `mesh` is the level drawn (`level` of the model part's `lods`, -1 for `source` itself).
 struct DrawGroup {
@@ -50,6 +52,7 @@ struct DrawGroup {
     Mesh* source = nullptr;
     const std::vector<MeshLod>* lods = nullptr;
     int level = -1;
+    const SplitMesh* split = nullptr;  // set for a large mesh
     float largestScale = 0;
     std::size_t count = 0, first = 0, placed = 0;
     // Water first (the sea floor under it then fails the depth test unshaded), opaque, transparent last.
@@ -91,6 +94,17 @@ struct StaticBatch {
     GLsizei indexCount = 0;
     long triangles = 0;
 };
+
+// A large mesh (the ground, the sea) with its triangles sorted square by square of a grid over it, so that
+// the squares out of view are left out. Chunks are in the mesh's own space.
+struct SplitMesh {
+    std::weak_ptr<Mesh> source;
+    std::uint64_t version = 0, context = 0;  // the source's version, the GL context it was uploaded to
+    std::shared_ptr<Mesh> sorted;            // its CPU copy let go once uploaded
+    std::vector<StaticChunk> chunks;
+};
+// Meshes larger than this (radius, metres) drawn as a single instance are drawn square by square.
+constexpr float kSplitRadius = 300.0f;
 
 struct ParticleVertex {
     float x, y, z, cx, cy;
@@ -179,6 +193,10 @@ struct Renderer::Impl {
 
     void buildStatics(const Scene& scene);
 
+    // Large meshes sorted into squares, made again when their mesh changes.
+    std::unordered_map<const Mesh*, renderpass::SplitMesh> splits;
+    const renderpass::SplitMesh* splitOf(const std::shared_ptr<Mesh>& mesh);
+
     // The steps of a frame's 3D pass, in the order Renderer::render runs them (RenderPasses.cpp).
     static constexpr std::size_t kIdentityAt = 0;  // the identity instance the static batches use
     void drawSky(const renderpass::FrameView& f, RenderStats& stats);
@@ -195,6 +213,7 @@ struct Renderer::Impl {
                      RenderStats& stats);
     void beginBlending(const renderpass::FrameView& f, const renderpass::Frustum& frustum,
                        RenderStats& stats);
+    void drawSplit(const renderpass::DrawGroup& g, const renderpass::Frustum& frustum, RenderStats& stats);
     void drawGroups(const renderpass::FrameView& f, const renderpass::Frustum& frustum, RenderStats& stats);
     void drawParticles(const Scene& scene, const renderpass::FrameView& f, const renderpass::Frustum& frustum,
                        RenderStats& stats);

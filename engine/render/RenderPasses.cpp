@@ -96,7 +96,7 @@ void Renderer::Impl::beginMeshPass(const FrameView& f) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    for (const MeshProgram* program : {&water, &mesh}) {
+    for (const MeshProgram* program : {&water, &mesh, &waterSunlit, &meshSunlit}) {
         const MeshProgram& mp = *program;
         glUseProgram(mp.id);
         glUniformMatrix4fv(mp.viewProj, 1, GL_FALSE, &f.vp[0][0]);
@@ -269,6 +269,7 @@ void Renderer::Impl::drawStaticChunks(StaticBatch& b, const FrameView& f, const 
 // The sun's shadow map over the ground ahead of the camera, the helicopter's shadow in it: the
 // opaque static batches and the opaque instances drawn into it, then bound for the mesh shader.
 void Renderer::Impl::shadowPass(const FrameView& f) {
+    lightBox.reset();
     if (shadow.ready()) {
         // Centred where the view meets the ground (taken as level 0), at most 160 m ahead.
         const Vec3 forward = f.camera->transform().rotation() * math::kForward;
@@ -277,6 +278,7 @@ void Renderer::Impl::shadowPass(const FrameView& f) {
         shadow.begin(focus, f.env.sunDirection);
         // What may cast into the square: inside the light's box (which reaches back towards the sun).
         const Frustum light(shadow.lightViewProj());
+        lightBox = light;
         int calls = 0;
         long triangles = 0;
         for (StaticBatch& b : statics) {
@@ -334,22 +336,26 @@ void Renderer::Impl::shadowPass(const FrameView& f) {
     }
 }
 
-// The static batches' chunks in view, the far ones from the coarse mesh.
-void Renderer::Impl::drawStatics(bool transparent, const FrameView& f, const Frustum& frustum,
+// The static batches' chunks in view and in the sweep, the far ones from the coarse mesh.
+void Renderer::Impl::drawStatics(bool transparent, const FrameView& f, const Frustum& frustum, Sweep sweep,
                                  RenderStats& stats) {
     for (StaticBatch& b : statics) {
         if (b.transparent != transparent) continue;
         if (!frustum.visible(b.mesh->boundsCentre, b.mesh->boundsRadius)) continue;
         bindTexture(b.texture);
         drawStaticChunks(
-            b, f, [&](std::size_t i) { return frustum.visible(b.chunks[i].centre, b.chunks[i].radius); },
+            b, f,
+            [&](std::size_t i) {
+                const StaticChunk& c = b.chunks[i];
+                return frustum.visible(c.centre, c.radius) && inSweep(sweep, c.centre, c.radius);
+            },
             stats.drawCalls, stats.triangles);
         for (Mesh* m : {b.mesh.get(), b.coarse.get()})
             if (m && !m->vertices.empty()) {
                 std::vector<Vertex>().swap(m->vertices);
                 std::vector<std::uint32_t>().swap(m->indices);
             }
-        ++stats.staticBatches;
+        if (sweep != Sweep::Sunlit) ++stats.staticBatches;
     }
 }
 
@@ -360,11 +366,17 @@ void Renderer::Impl::beginBlending(const FrameView& f, const Frustum& frustum, R
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    drawStatics(true, f, frustum, stats);
+    drawStatics(true, f, frustum, Sweep::All, stats);
+}
+
+bool Renderer::Impl::inSweep(Sweep sweep, const Vec3& centre, float radius) const {
+    if (sweep == Sweep::All) return true;
+    const bool shadowed = lightBox && lightBox->visible(centre, radius);
+    return shadowed == (sweep == Sweep::Shadowed);
 }
 
 // A large mesh's squares in view (a sea's squares with room for its waves).
-void Renderer::Impl::drawSplit(const DrawGroup& g, const Frustum& frustum, RenderStats& stats) {
+void Renderer::Impl::drawSplit(const DrawGroup& g, const Frustum& frustum, Sweep sweep, RenderStats& stats) {
     const SplitMesh& s = *g.split;
     Mat4 xf;
     std::copy(instances[g.first].m, instances[g.first].m + 16, &xf[0][0]);
@@ -379,50 +391,67 @@ void Renderer::Impl::drawSplit(const DrawGroup& g, const Frustum& frustum, Rende
         s.chunks.size(),
         [&](std::size_t i) {
             const StaticChunk& c = s.chunks[i];
-            return frustum.visible(Vec3(xf * Vec4(c.centre, 1)), c.radius * scale + g.wave * 2);
+            const Vec3 centre = Vec3(xf * Vec4(c.centre, 1));
+            const float radius = c.radius * scale + g.wave * 2;
+            return frustum.visible(centre, radius) && inSweep(sweep, centre, radius);
         },
         [&](std::size_t i) { return fullRange(s.chunks[i]); }, stats.drawCalls, stats.triangles);
 }
 
-// The groups in drawing order: water, the opaque static batches and instances, the sky, and what is
-// see-through.
-void Renderer::Impl::drawGroups(const FrameView& f, const Frustum& frustum, RenderStats& stats) {
-    bool blending = false, staticsDrawn = false;
-    auto opaqueDone = [&] {
-        drawStatics(false, f, frustum, stats);
-        staticsDrawn = true;
-    };
-    for (const DrawGroup& g : groups) {
-        if (g.wave <= 0 && !staticsDrawn) opaqueDone();
-        if (g.transparent && !blending) {
-            beginBlending(f, frustum, stats);
-            blending = true;
+// One group's instances of the sweep, water with its own program.
+void Renderer::Impl::drawGroup(DrawGroup& g, const Frustum& frustum, Sweep sweep, RenderStats& stats) {
+    const bool split = g.split && g.count == 1;  // then square by square, each in its sweep
+    if (!split && sweep != Sweep::All) {
+        if (g.inShadowBox < 0) {
+            g.inShadowBox = 0;
+            for (std::size_t i = g.first; i < g.first + g.count && !g.inShadowBox; ++i) {
+                Mat4 xf;
+                std::copy(instances[i].m, instances[i].m + 16, &xf[0][0]);
+                g.inShadowBox = inSweep(Sweep::Shadowed, Vec3(xf * Vec4(g.mesh->boundsCentre, 1)),
+                                        g.mesh->boundsRadius * maxScale(xf) + g.wave * 2);
+            }
         }
-        if (g.wave > 0) {
-            glUseProgram(water.id);
-            glUniform1f(water.wave, g.wave);
-            glDisable(GL_CULL_FACE);
-        }
-        bindTexture(g.texture);
-        const auto count = static_cast<GLsizei>(g.count);
-        if (g.split && g.count == 1) {
-            drawSplit(g, frustum, stats);
-        } else {
-            glBindVertexArray(gl::meshVao(*g.mesh));
-            bindInstances(g.first);
-            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(g.mesh->indices.size()),
-                                    GL_UNSIGNED_INT, nullptr, count);
-            ++stats.drawCalls;
-            stats.triangles += static_cast<long>(g.mesh->triangleCount()) * count;
-        }
-        if (g.wave > 0) {
-            glEnable(GL_CULL_FACE);
-            glUseProgram(mesh.id);
-        }
-        stats.instances += count;
+        if (bool(g.inShadowBox) != (sweep == Sweep::Shadowed)) return;
     }
-    if (!staticsDrawn) opaqueDone();
-    if (!blending) beginBlending(f, frustum, stats);
+    const MeshProgram& program = g.wave > 0 ? (sweep == Sweep::Sunlit ? waterSunlit : water)
+                                            : (sweep == Sweep::Sunlit ? meshSunlit : mesh);
+    glUseProgram(program.id);
+    if (g.wave > 0) {
+        glUniform1f(program.wave, g.wave);
+        glDisable(GL_CULL_FACE);
+    }
+    bindTexture(g.texture);
+    if (split) {
+        drawSplit(g, frustum, sweep, stats);
+    } else {
+        glBindVertexArray(gl::meshVao(*g.mesh));
+        bindInstances(g.first);
+        const auto count = static_cast<GLsizei>(g.count);
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(g.mesh->indices.size()), GL_UNSIGNED_INT,
+                                nullptr, count);
+        ++stats.drawCalls;
+        stats.triangles += static_cast<long>(g.mesh->triangleCount()) * count;
+    }
+    if (g.wave > 0) glEnable(GL_CULL_FACE);
+}
+
+// The groups in drawing order: water, the opaque static batches and instances, the sky, and what is
+// see-through. Water and opaque draws each go in two sweeps: what may lie in the shadow map's box with
+// the programs that look it up, then the rest with the ones that light everything.
+void Renderer::Impl::drawGroups(const FrameView& f, const Frustum& frustum, RenderStats& stats) {
+    for (Sweep sweep : {Sweep::Shadowed, Sweep::Sunlit})
+        for (DrawGroup& g : groups)
+            if (g.pass() == 0) drawGroup(g, frustum, sweep, stats);
+    for (Sweep sweep : {Sweep::Shadowed, Sweep::Sunlit}) {
+        glUseProgram(sweep == Sweep::Sunlit ? meshSunlit.id : mesh.id);
+        drawStatics(false, f, frustum, sweep, stats);
+        for (DrawGroup& g : groups)
+            if (g.pass() == 1) drawGroup(g, frustum, sweep, stats);
+    }
+    beginBlending(f, frustum, stats);
+    for (DrawGroup& g : groups)
+        if (g.pass() == 2) drawGroup(g, frustum, Sweep::All, stats);
+    for (const DrawGroup& g : groups) stats.instances += static_cast<int>(g.count);
 }
 
 // Particles: camera-facing quads, covering ones then glowing ones, without writing depth.

@@ -52,17 +52,22 @@ bool Renderer::init() {
     gl::newContext();
     Impl& d = *impl_;
     d.mesh.id = gl::buildProgram("mesh", shaders::kMeshVs, shaders::kMeshFs);
-    const char* water = "#define WATER 1\n";
-    d.water.id = gl::buildProgram("water", withLineAtTop(water, shaders::kMeshVs).c_str(),
-                                  withLineAtTop(water, shaders::kMeshFs).c_str());
+    const auto variant = [](const char* name, const char* lines) {
+        return gl::buildProgram(name, withLineAtTop(lines, shaders::kMeshVs).c_str(),
+                                withLineAtTop(lines, shaders::kMeshFs).c_str());
+    };
+    d.water.id = variant("water", "#define WATER 1\n");
+    d.meshSunlit.id = variant("sunlit mesh", "#define SUNLIT 1\n");
+    d.waterSunlit.id = variant("sunlit water", "#define WATER 1\n#define SUNLIT 1\n");
     d.skyProgram = gl::buildProgram("sky", shaders::kSkyVs, shaders::kSkyFs);
     d.particleProgram = gl::buildProgram("particles", shaders::kParticleVs, shaders::kParticleFs);
-    if (!d.mesh.id || !d.water.id || !d.skyProgram || !d.particleProgram || !d.draw2D.init()) {
+    if (!d.mesh.id || !d.water.id || !d.meshSunlit.id || !d.waterSunlit.id || !d.skyProgram ||
+        !d.particleProgram || !d.draw2D.init()) {
         Log::error("the renderer could not build its shaders");
         gl::releaseAll();
         return false;
     }
-    for (MeshProgram* program : {&d.mesh, &d.water}) {
+    for (MeshProgram* program : {&d.mesh, &d.water, &d.meshSunlit, &d.waterSunlit}) {
         MeshProgram& m = *program;
         m.viewProj = glGetUniformLocation(m.id, "uViewProj");
         m.time = glGetUniformLocation(m.id, "uTime");

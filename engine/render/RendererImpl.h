@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -53,6 +54,7 @@ struct DrawGroup {
     const std::vector<MeshLod>* lods = nullptr;
     int level = -1;
     const SplitMesh* split = nullptr;  // set for a large mesh
+    int inShadowBox = -1;  // whether an instance may lie in the shadow map's box; -1: not known yet
     float largestScale = 0;
     std::size_t count = 0, first = 0, placed = 0;
     // Water first (the sea floor under it then fails the depth test unshaded), opaque, transparent last.
@@ -155,8 +157,12 @@ constexpr float kStaticCoarseError = 0.5f;
 
 }  // namespace renderpass
 
+// The opaque draws' two sweeps (what may lie in the shadow map's box, and the rest), or everything.
+enum class Sweep { Shadowed, Sunlit, All };
+
 struct Renderer::Impl {
-    renderpass::MeshProgram mesh, water;
+    // The mesh programs, and the same without the shadow map's look-up for what lies outside its box.
+    renderpass::MeshProgram mesh, water, meshSunlit, waterSunlit;
     ShadowMap shadow;
     GLuint skyProgram = 0, skyVao = 0;
     GLint skyInvVp = -1, skyZenith = -1, skyHorizon = -1, skyFog = -1, skySunDir = -1, skySunColour = -1,
@@ -210,10 +216,16 @@ struct Renderer::Impl {
     void drawStaticChunks(renderpass::StaticBatch& b, const renderpass::FrameView& f, const Take& take,
                           int& calls, long& triangles);
     void drawStatics(bool transparent, const renderpass::FrameView& f, const renderpass::Frustum& frustum,
-                     RenderStats& stats);
+                     Sweep sweep, RenderStats& stats);
+    // The shadow map's box in this frame, while its map is drawn; whether a sphere belongs to a sweep.
+    std::optional<renderpass::Frustum> lightBox;
+    bool inSweep(Sweep sweep, const Vec3& centre, float radius) const;
+    void drawGroup(renderpass::DrawGroup& g, const renderpass::Frustum& frustum, Sweep sweep,
+                   RenderStats& stats);
     void beginBlending(const renderpass::FrameView& f, const renderpass::Frustum& frustum,
                        RenderStats& stats);
-    void drawSplit(const renderpass::DrawGroup& g, const renderpass::Frustum& frustum, RenderStats& stats);
+    void drawSplit(const renderpass::DrawGroup& g, const renderpass::Frustum& frustum, Sweep sweep,
+                   RenderStats& stats);
     void drawGroups(const renderpass::FrameView& f, const renderpass::Frustum& frustum, RenderStats& stats);
     void drawParticles(const Scene& scene, const renderpass::FrameView& f, const renderpass::Frustum& frustum,
                        RenderStats& stats);

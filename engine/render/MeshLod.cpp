@@ -76,8 +76,12 @@ Mesh clusterVertices(const Mesh& source, float cell) {
     corners.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
         const Vertex& v = source.vertices[i];
-        const glm::uvec3 c =
-            glm::uvec3(glm::clamp((v.position - lo) / cell, Vec3(0), Vec3(float((1u << 21) - 1))));
+        // A position out of range (a model's bad data) goes into the first cube rather than the cast.
+        glm::uvec3 c(0);
+        for (int a = 0; a < 3; ++a) {
+            const float t = (v.position[a] - lo[a]) / cell;
+            if (std::isfinite(t)) c[a] = std::uint32_t(std::clamp(t, 0.0f, float((1u << 21) - 1)));
+        }
         cubeOf[i] = std::uint64_t(c.x) | std::uint64_t(c.y) << 21 | std::uint64_t(c.z) << 42;
         Sum& s = cubes[cubeOf[i]];
         s.position += v.position;

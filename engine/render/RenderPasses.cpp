@@ -1,6 +1,7 @@
 // The steps of a frame's 3D pass, in the order Renderer::render runs them.
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -175,9 +176,11 @@ const SplitMesh* Renderer::Impl::splitOf(const std::shared_ptr<Mesh>& mesh) {
         const Vec3 c = (m.vertices[m.indices[t]].position + m.vertices[m.indices[t + 1]].position +
                         m.vertices[m.indices[t + 2]].position) /
                        3.0f;
-        const int x = std::clamp(int((c.x - lo.x) / size.x * kSide), 0, kSide - 1);
-        const int z = std::clamp(int((c.z - lo.z) / size.z * kSide), 0, kSide - 1);
-        return z * kSide + x;
+        // Out-of-range corners (a model's bad data) go into the first square rather than the cast.
+        const auto along = [&](float t) {
+            return std::isfinite(t) ? int(std::clamp(t * kSide, 0.0f, float(kSide - 1))) : 0;
+        };
+        return along((c.z - lo.z) / size.z) * kSide + along((c.x - lo.x) / size.x);
     };
     std::vector<std::vector<std::uint32_t>> squares(kSide * kSide);
     for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
@@ -435,19 +438,30 @@ void Renderer::Impl::drawGroup(DrawGroup& g, const Frustum& frustum, Sweep sweep
     if (g.wave > 0) glEnable(GL_CULL_FACE);
 }
 
-// The groups in drawing order: water, the opaque static batches and instances, the sky, and what is
-// see-through. Water and opaque draws each go in two sweeps: what may lie in the shadow map's box with
-// the programs that look it up, then the rest with the ones that light everything.
+// The groups in drawing order: the opaque static batches and instances, the water, the ground (after
+// them, so that what stands on it or sinks below the water hides it before it is shaded), the sky, and
+// what is see-through. Opaque draws each go in two sweeps: what may lie in the shadow map's box with the
+// programs that look it up, then the rest with the ones that light everything.
 void Renderer::Impl::drawGroups(const FrameView& f, const Frustum& frustum, RenderStats& stats) {
-    for (Sweep sweep : {Sweep::Shadowed, Sweep::Sunlit})
-        for (DrawGroup& g : groups)
-            if (g.pass() == 0) drawGroup(g, frustum, sweep, stats);
-    for (Sweep sweep : {Sweep::Shadowed, Sweep::Sunlit}) {
-        glUseProgram(sweep == Sweep::Sunlit ? meshSunlit.id : mesh.id);
+    const auto sweeps = [&](auto&& draw) {
+        for (Sweep sweep : {Sweep::Shadowed, Sweep::Sunlit}) {
+            glUseProgram(sweep == Sweep::Sunlit ? meshSunlit.id : mesh.id);
+            draw(sweep);
+        }
+    };
+    sweeps([&](Sweep sweep) {
         drawStatics(false, f, frustum, sweep, stats);
         for (DrawGroup& g : groups)
-            if (g.pass() == 1) drawGroup(g, frustum, sweep, stats);
-    }
+            if (g.pass() == 1 && !g.split) drawGroup(g, frustum, sweep, stats);
+    });
+    sweeps([&](Sweep sweep) {
+        for (DrawGroup& g : groups)
+            if (g.pass() == 0) drawGroup(g, frustum, sweep, stats);
+    });
+    sweeps([&](Sweep sweep) {
+        for (DrawGroup& g : groups)
+            if (g.pass() == 1 && g.split) drawGroup(g, frustum, sweep, stats);
+    });
     beginBlending(f, frustum, stats);
     for (DrawGroup& g : groups)
         if (g.pass() == 2) drawGroup(g, frustum, Sweep::All, stats);

@@ -57,7 +57,7 @@ struct DrawGroup {
     int inShadowBox = -1;  // whether an instance may lie in the shadow map's box; -1: not known yet
     float largestScale = 0;
     std::size_t count = 0, first = 0, placed = 0;
-    // Water first (the sea floor under it then fails the depth test unshaded), opaque, transparent last.
+    // 0 water, 1 opaque, 2 see-through: the order of the upload and of the groups (drawGroups picks its own).
     int pass() const { return transparent ? 2 : wave > 0 ? 0 : 1; }
 };
 constexpr std::size_t kNoGroup = static_cast<std::size_t>(-1);

@@ -124,6 +124,7 @@ void Renderer::shutdown() {
     if (&Draw2D::current() == &d.draw2D) Draw2D::setCurrent(d.previousDraw2D);
     d.draw2D.release();
     d.statics.clear();
+    d.splits.clear();
     d.staticScene = nullptr;
     if (d.skyVao) glDeleteVertexArrays(1, &d.skyVao);
     if (d.particleVao) glDeleteVertexArrays(1, &d.particleVao);

@@ -1,20 +1,30 @@
 // The glTF model reader: the input is a model file's bytes (.glb or .gltf). Whatever it holds, reading
 // must neither crash nor leak; a refusal names the file, and a model that loads is whole: every index
-// names a vertex, and it can be made into a wreck.
+// names a vertex, and it can be made into a wreck and into coarser levels.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "engine/render/GltfModel.h"
+#include "engine/render/MeshLod.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {
 
+void checkMesh(const engine::Mesh& m) {
+    for (std::uint32_t i : m.indices)
+        if (i >= m.vertices.size()) std::abort();
+}
+
 void check(const engine::ModelNode& n) {
-    if (n.mesh)
-        for (std::uint32_t i : n.mesh->indices)
-            if (i >= n.mesh->vertices.size()) std::abort();
+    if (n.mesh) {
+        checkMesh(*n.mesh);
+        for (const engine::MeshLod& lod : engine::buildLods(*n.mesh)) {
+            checkMesh(*lod.mesh);
+            if (lod.mesh->triangleCount() >= n.mesh->triangleCount()) std::abort();
+        }
+    }
     for (const engine::ModelNode& c : n.children) check(c);
 }
 

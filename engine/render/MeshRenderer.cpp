@@ -100,6 +100,12 @@ std::shared_ptr<Mesh> MeshRenderer::meshPtr() {
     return mesh_;
 }
 
+const std::vector<MeshLod>* MeshRenderer::lods() {
+    resolve();
+    // A mesh set in code replaces the model's, and its levels with it.
+    return node_ && mesh_ && node_->mesh == mesh_ && !node_->lods.empty() ? &node_->lods : nullptr;
+}
+
 void MeshRenderer::setMesh(std::shared_ptr<Mesh> m) {
     mesh_ = std::move(m);
     resolved_ = true;

@@ -6,6 +6,7 @@
 // `static` renderers are merged with each other at load into large vertex buffers; they must not move.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/FieldCodec.h"
@@ -43,6 +44,8 @@ class MeshRenderer : public Component {
     // The mesh drawn (resolves `model` / `primitive` on first use); null when there is none.
     Mesh* mesh();
     std::shared_ptr<Mesh> meshPtr();
+    // The coarser levels of the mesh drawn (a model's part's); null when it has none.
+    const std::vector<MeshLod>* lods();
 
     // Renderer side.
     std::size_t registrySlot_ = Registry<MeshRenderer>::kNone;

@@ -234,6 +234,16 @@ namespace {
 // Model files by preference: a glTF model first, then the primitive model format.
 constexpr const char* kModelExtensions[] = {".glb", ".gltf", ".json"};
 
+// Each part's mesh is named after its model and path ("ship#Turret"), and gets its coarser levels.
+void prepareMeshes(ModelNode& node, const std::string& path) {
+    if (node.mesh) {
+        if (node.mesh->name.empty()) node.mesh->name = path;
+        node.lods = buildLods(*node.mesh);
+    }
+    for (ModelNode& c : node.children)
+        prepareMeshes(c, path + (path.find('#') == std::string::npos ? "#" : "/") + c.name);
+}
+
 }  // namespace
 
 std::string ModelLibrary::fileOf(const std::string& name) const {
@@ -274,7 +284,10 @@ std::shared_ptr<const ModelNode> ModelLibrary::find(const std::string& fullName)
             model = loadGltfModel(ss.str(), file, error);
             if (!model) Log::error(error);
         }
-        if (model) model->name = name;
+        if (model) {
+            model->name = name;
+            prepareMeshes(*model, name);
+        }
         cache_[name] = model;
     }
     if (!model) return nullptr;

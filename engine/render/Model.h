@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshLod.h"
 
 namespace engine {
 
@@ -23,6 +24,7 @@ struct ModelNode {
     std::string name;
     Vec3 position{0}, rotation{0}, scale{1};
     std::shared_ptr<Mesh> mesh;  // the node's own parts, merged (may be empty)
+    std::vector<MeshLod> lods;   // coarser versions of `mesh`, made as the library loads the model
     Vec3 spinAxis{0, 1, 0};
     float spinSpeed = 0;  // degrees per second; 0: the part does not spin by itself
     std::vector<ModelNode> children;

@@ -1,6 +1,7 @@
 // The steps of a frame's 3D pass, in the order Renderer::render runs them.
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -22,6 +23,43 @@ namespace {
 
 void bindTexture(const Texture* t) {
     glBindTexture(GL_TEXTURE_2D, t ? gl::textureId(*t) : gl::whiteTexture());
+}
+
+// Draws the chunks of the bound mesh that `take` picks, each run of neighbours in one call; `range(i)`
+// gives chunk i's first index and count there. Counts the calls and the triangles.
+template <class Take, class Range>
+void drawRuns(std::size_t chunks, const Take& take, const Range& range, int& calls, long& triangles) {
+    for (std::size_t i = 0; i < chunks;) {
+        if (!take(i)) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i + 1;
+        while (j < chunks && take(j)) ++j;
+        const auto [first, firstCount] = range(i);
+        const auto [last, lastCount] = range(j - 1);
+        const GLsizei count = last + lastCount - first;
+        glDrawElementsInstanced(
+            GL_TRIANGLES, count, GL_UNSIGNED_INT,
+            reinterpret_cast<void*>(static_cast<std::size_t>(first) * sizeof(std::uint32_t)), 1);
+        ++calls;
+        triangles += count / 3;
+        i = j;
+    }
+}
+
+std::pair<GLsizei, GLsizei> fullRange(const StaticChunk& c) {
+    return {c.firstIndex, c.indexCount};
+}
+
+std::pair<GLsizei, GLsizei> coarseRange(const StaticChunk& c) {
+    return {c.coarseFirst, c.coarseCount};
+}
+
+// Whether a chunk is far enough for its coarse run: its objects' coarser levels stray under kLodPixels.
+bool coarseFits(const FrameView& f, const StaticChunk& c) {
+    const float away = std::max(glm::length(c.centre - f.camPos) - c.radius, 0.0f);
+    return c.coarseError <= kLodPixels * away / f.pixelsAtOne;
 }
 
 }  // namespace
@@ -59,7 +97,7 @@ void Renderer::Impl::beginMeshPass(const FrameView& f) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    for (const MeshProgram* program : {&water, &mesh}) {
+    for (const MeshProgram* program : {&water, &mesh, &waterSunlit, &meshSunlit}) {
         const MeshProgram& mp = *program;
         glUseProgram(mp.id);
         glUniformMatrix4fv(mp.viewProj, 1, GL_FALSE, &f.vp[0][0]);
@@ -76,8 +114,9 @@ void Renderer::Impl::beginMeshPass(const FrameView& f) {
     glActiveTexture(GL_TEXTURE0);
 }
 
-// Gathers the instances of every dynamic renderer, grouped by mesh and material kind.
-void Renderer::Impl::gatherInstances(const Scene& scene, const Frustum& frustum) {
+// Gathers the instances of every dynamic renderer, grouped by mesh and material kind. A far instance of a
+// model's part is drawn at the coarsest level that strays less than kLodPixels from the full mesh.
+void Renderer::Impl::gatherInstances(const Scene& scene, const FrameView& f, const Frustum& frustum) {
     groups.clear();
     lastGroupOfMesh.clear();
     gathered.clear();
@@ -89,7 +128,16 @@ void Renderer::Impl::gatherInstances(const Scene& scene, const Frustum& frustum)
         if (mat.colour.a <= 0) continue;
         const Mat4 xf = r->transform().localToWorld();
         const Vec3 centre = Vec3(xf * Vec4(m->boundsCentre, 1));
-        if (!frustum.visible(centre, m->boundsRadius * maxScale(xf) + mat.waveHeight * 2)) continue;
+        const float scale = maxScale(xf), radius = m->boundsRadius * scale;
+        if (!frustum.visible(centre, radius + mat.waveHeight * 2)) continue;
+        Mesh* source = m;
+        const std::vector<MeshLod>* lods = r->lods();
+        int level = -1;
+        if (lods && scale > 0) {
+            const float away = std::max(glm::length(centre - f.camPos) - radius, 0.0f);
+            level = pickLod(*lods, kLodPixels * away / (f.pixelsAtOne * scale));
+            if (level >= 0) m = (*lods)[std::size_t(level)].mesh.get();
+        }
         const Texture* tex = mat.mainTexture.get();
         const bool transparent = mat.colour.a < 0.999f;
         const auto last = lastGroupOfMesh.try_emplace(m, kNoGroup).first;
@@ -99,12 +147,66 @@ void Renderer::Impl::gatherInstances(const Scene& scene, const Frustum& frustum)
             g = groups[g].sameMeshBefore;
         if (g == kNoGroup) {
             g = groups.size();
-            groups.push_back({m, tex, mat.waveHeight, transparent, last->second});
+            const SplitMesh* split =
+                !lods && m->boundsRadius > kSplitRadius ? splitOf(r->meshPtr()) : nullptr;
+            groups.push_back({m, tex, mat.waveHeight, transparent, last->second, source, lods, level, split});
             last->second = g;
         }
+        groups[g].largestScale = std::max(groups[g].largestScale, scale);
         ++groups[g].count;
         gathered.push_back({g, makeInstance(xf, mat.colour)});
     }
+}
+
+// The mesh's triangles sorted into an 8 x 8 grid of squares over it, each square a run of its own.
+const SplitMesh* Renderer::Impl::splitOf(const std::shared_ptr<Mesh>& mesh) {
+    if (!mesh) return nullptr;
+    if (splits.size() > 16) std::erase_if(splits, [](const auto& kv) { return kv.second.source.expired(); });
+    SplitMesh& s = splits[mesh.get()];
+    if (s.source.lock() == mesh && s.version == mesh->version() && s.context == gl::contextEpoch() &&
+        s.sorted)
+        return &s;
+    constexpr int kSide = 8;
+    const Mesh& m = *mesh;
+    s = SplitMesh{mesh, mesh->version(), gl::contextEpoch(), std::make_shared<Mesh>(), {}};
+    s.sorted->name = m.name;
+    s.sorted->vertices = m.vertices;
+    const Vec3 lo = m.boundsMin, size = glm::max(m.boundsMax - m.boundsMin, Vec3(1e-3f));
+    const auto squareOf = [&](std::size_t t) {
+        const Vec3 c = (m.vertices[m.indices[t]].position + m.vertices[m.indices[t + 1]].position +
+                        m.vertices[m.indices[t + 2]].position) /
+                       3.0f;
+        // Out-of-range corners (a model's bad data) go into the first square rather than the cast.
+        const auto along = [&](float t) {
+            return std::isfinite(t) ? int(std::clamp(t * kSide, 0.0f, float(kSide - 1))) : 0;
+        };
+        return along((c.z - lo.z) / size.z) * kSide + along((c.x - lo.x) / size.x);
+    };
+    std::vector<std::vector<std::uint32_t>> squares(kSide * kSide);
+    for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        if (m.indices[t] >= m.vertices.size() || m.indices[t + 1] >= m.vertices.size() ||
+            m.indices[t + 2] >= m.vertices.size())
+            continue;
+        auto& sq = squares[std::size_t(squareOf(t))];
+        sq.insert(sq.end(), m.indices.begin() + std::ptrdiff_t(t), m.indices.begin() + std::ptrdiff_t(t) + 3);
+    }
+    for (const auto& sq : squares) {
+        if (sq.empty()) continue;
+        StaticChunk c;
+        c.firstIndex = static_cast<GLsizei>(s.sorted->indices.size());
+        c.indexCount = static_cast<GLsizei>(sq.size());
+        Vec3 a = m.vertices[sq[0]].position, b = a;
+        for (std::uint32_t i : sq) {
+            a = glm::min(a, m.vertices[i].position);
+            b = glm::max(b, m.vertices[i].position);
+        }
+        c.centre = (a + b) * 0.5f;
+        c.radius = glm::length(b - a) * 0.5f;
+        s.chunks.push_back(c);
+        s.sorted->indices.insert(s.sorted->indices.end(), sq.begin(), sq.end());
+    }
+    s.sorted->computeBounds();
+    return &s;
 }
 
 // One upload of every instance of the frame (the static batches use the identity at 0), each group's
@@ -148,9 +250,29 @@ void Renderer::Impl::bindInstances(std::size_t first) {
                           reinterpret_cast<void*>(base + offsetof(Instance, colour)));
 }
 
+// A static batch's chunks that `take` picks, each at the level its distance allows.
+template <class Take>
+void Renderer::Impl::drawStaticChunks(StaticBatch& b, const FrameView& f, const Take& take, int& calls,
+                                      long& triangles) {
+    const std::size_t n = b.chunks.size();
+    glBindVertexArray(gl::meshVao(*b.mesh));
+    bindInstances(kIdentityAt);
+    const auto far = [&](std::size_t i) { return b.coarse && coarseFits(f, b.chunks[i]); };
+    drawRuns(
+        n, [&](std::size_t i) { return take(i) && !far(i); },
+        [&](std::size_t i) { return fullRange(b.chunks[i]); }, calls, triangles);
+    if (!b.coarse) return;
+    glBindVertexArray(gl::meshVao(*b.coarse));
+    bindInstances(kIdentityAt);
+    drawRuns(
+        n, [&](std::size_t i) { return take(i) && far(i); },
+        [&](std::size_t i) { return coarseRange(b.chunks[i]); }, calls, triangles);
+}
+
 // The sun's shadow map over the ground ahead of the camera, the helicopter's shadow in it: the
 // opaque static batches and the opaque instances drawn into it, then bound for the mesh shader.
 void Renderer::Impl::shadowPass(const FrameView& f) {
+    lightBox.reset();
     if (shadow.ready()) {
         // Centred where the view meets the ground (taken as level 0), at most 160 m ahead.
         const Vec3 forward = f.camera->transform().rotation() * math::kForward;
@@ -159,34 +281,26 @@ void Renderer::Impl::shadowPass(const FrameView& f) {
         shadow.begin(focus, f.env.sunDirection);
         // What may cast into the square: inside the light's box (which reaches back towards the sun).
         const Frustum light(shadow.lightViewProj());
+        lightBox = light;
+        int calls = 0;
+        long triangles = 0;
         for (StaticBatch& b : statics) {
             if (b.transparent || !light.visible(b.mesh->boundsCentre, b.mesh->boundsRadius)) continue;
-            glBindVertexArray(gl::meshVao(*b.mesh));
-            bindInstances(kIdentityAt);
-            // The runs inside the light's box, neighbours drawn together.
-            const auto casts = [&](std::size_t i) {
-                return light.visible(b.chunks[i].centre, b.chunks[i].radius);
-            };
-            for (std::size_t i = 0, end = b.chunks.size(); i < end;) {
-                if (!casts(i)) {
-                    ++i;
-                    continue;
-                }
-                std::size_t j = i + 1;
-                while (j < end && casts(j)) ++j;
-                const StaticChunk& last = b.chunks[j - 1];
-                const GLsizei first = b.chunks[i].firstIndex,
-                              count = last.firstIndex + last.indexCount - first;
-                glDrawElementsInstanced(
-                    GL_TRIANGLES, count, GL_UNSIGNED_INT,
-                    reinterpret_cast<void*>(static_cast<std::size_t>(first) * sizeof(std::uint32_t)), 1);
-                i = j;
-            }
+            // The chunks inside the light's box.
+            drawStaticChunks(
+                b, f, [&](std::size_t i) { return light.visible(b.chunks[i].centre, b.chunks[i].radius); },
+                calls, triangles);
         }
         for (const DrawGroup& g : groups) {
             // The ground itself (a mesh larger than the shadowed square) casts nothing.
             if (g.transparent || g.wave > 0 || g.mesh->boundsRadius > ShadowMap::kRadius * 4) continue;
-            glBindVertexArray(gl::meshVao(*g.mesh));
+            // A model's part casts at the coarsest level that strays less than a texel of the map.
+            Mesh* caster = g.mesh;
+            if (g.lods && g.largestScale > 0) {
+                const int level = std::max(g.level, pickLod(*g.lods, kShadowLodError / g.largestScale));
+                caster = level < 0 ? g.source : (*g.lods)[std::size_t(level)].mesh.get();
+            }
+            glBindVertexArray(gl::meshVao(*caster));
             // Only the instances that can cast into the square, in runs of neighbours.
             const auto casts = [&](std::size_t i) {
                 const Instance& in = instances[i];
@@ -203,7 +317,7 @@ void Renderer::Impl::shadowPass(const FrameView& f) {
                 std::size_t j = i + 1;
                 while (j < end && casts(j)) ++j;
                 bindInstances(i);
-                glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(g.mesh->indices.size()),
+                glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(caster->indices.size()),
                                         GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(j - i));
                 i = j;
             }
@@ -225,21 +339,26 @@ void Renderer::Impl::shadowPass(const FrameView& f) {
     }
 }
 
-void Renderer::Impl::drawStatics(bool transparent, const Frustum& frustum, RenderStats& stats) {
+// The static batches' chunks in view and in the sweep, the far ones from the coarse mesh.
+void Renderer::Impl::drawStatics(bool transparent, const FrameView& f, const Frustum& frustum, Sweep sweep,
+                                 RenderStats& stats) {
     for (StaticBatch& b : statics) {
         if (b.transparent != transparent) continue;
         if (!frustum.visible(b.mesh->boundsCentre, b.mesh->boundsRadius)) continue;
         bindTexture(b.texture);
-        glBindVertexArray(gl::meshVao(*b.mesh));
-        if (!b.mesh->vertices.empty()) {
-            std::vector<Vertex>().swap(b.mesh->vertices);
-            std::vector<std::uint32_t>().swap(b.mesh->indices);
-        }
-        bindInstances(kIdentityAt);
-        glDrawElementsInstanced(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr, 1);
-        ++stats.drawCalls;
-        ++stats.staticBatches;
-        stats.triangles += b.triangles;
+        drawStaticChunks(
+            b, f,
+            [&](std::size_t i) {
+                const StaticChunk& c = b.chunks[i];
+                return frustum.visible(c.centre, c.radius) && inSweep(sweep, c.centre, c.radius);
+            },
+            stats.drawCalls, stats.triangles);
+        for (Mesh* m : {b.mesh.get(), b.coarse.get()})
+            if (m && !m->vertices.empty()) {
+                std::vector<Vertex>().swap(m->vertices);
+                std::vector<std::uint32_t>().swap(m->indices);
+            }
+        if (sweep != Sweep::Sunlit) ++stats.staticBatches;
     }
 }
 
@@ -250,44 +369,103 @@ void Renderer::Impl::beginBlending(const FrameView& f, const Frustum& frustum, R
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    drawStatics(true, frustum, stats);
+    drawStatics(true, f, frustum, Sweep::All, stats);
 }
 
-// The groups in drawing order: water, the opaque static batches and instances, the sky, and what is
-// see-through.
-void Renderer::Impl::drawGroups(const FrameView& f, const Frustum& frustum, RenderStats& stats) {
-    bool blending = false, staticsDrawn = false;
-    auto opaqueDone = [&] {
-        drawStatics(false, frustum, stats);
-        staticsDrawn = true;
-    };
-    for (const DrawGroup& g : groups) {
-        if (g.wave <= 0 && !staticsDrawn) opaqueDone();
-        if (g.transparent && !blending) {
-            beginBlending(f, frustum, stats);
-            blending = true;
+bool Renderer::Impl::inSweep(Sweep sweep, const Vec3& centre, float radius) const {
+    if (sweep == Sweep::All) return true;
+    const bool shadowed = lightBox && lightBox->visible(centre, radius);
+    return shadowed == (sweep == Sweep::Shadowed);
+}
+
+// A large mesh's squares in view (a sea's squares with room for its waves).
+void Renderer::Impl::drawSplit(const DrawGroup& g, const Frustum& frustum, Sweep sweep, RenderStats& stats) {
+    const SplitMesh& s = *g.split;
+    Mat4 xf;
+    std::copy(instances[g.first].m, instances[g.first].m + 16, &xf[0][0]);
+    const float scale = maxScale(xf);
+    glBindVertexArray(gl::meshVao(*s.sorted));
+    if (!s.sorted->vertices.empty()) {
+        std::vector<Vertex>().swap(s.sorted->vertices);
+        std::vector<std::uint32_t>().swap(s.sorted->indices);
+    }
+    bindInstances(g.first);
+    drawRuns(
+        s.chunks.size(),
+        [&](std::size_t i) {
+            const StaticChunk& c = s.chunks[i];
+            const Vec3 centre = Vec3(xf * Vec4(c.centre, 1));
+            const float radius = c.radius * scale + g.wave * 2;
+            return frustum.visible(centre, radius) && inSweep(sweep, centre, radius);
+        },
+        [&](std::size_t i) { return fullRange(s.chunks[i]); }, stats.drawCalls, stats.triangles);
+}
+
+// One group's instances of the sweep, water with its own program.
+void Renderer::Impl::drawGroup(DrawGroup& g, const Frustum& frustum, Sweep sweep, RenderStats& stats) {
+    const bool split = g.split && g.count == 1;  // then square by square, each in its sweep
+    if (!split && sweep != Sweep::All) {
+        if (g.inShadowBox < 0) {
+            g.inShadowBox = 0;
+            for (std::size_t i = g.first; i < g.first + g.count && !g.inShadowBox; ++i) {
+                Mat4 xf;
+                std::copy(instances[i].m, instances[i].m + 16, &xf[0][0]);
+                g.inShadowBox = inSweep(Sweep::Shadowed, Vec3(xf * Vec4(g.mesh->boundsCentre, 1)),
+                                        g.mesh->boundsRadius * maxScale(xf) + g.wave * 2);
+            }
         }
-        if (g.wave > 0) {
-            glUseProgram(water.id);
-            glUniform1f(water.wave, g.wave);
-            glDisable(GL_CULL_FACE);
-        }
-        bindTexture(g.texture);
+        if (bool(g.inShadowBox) != (sweep == Sweep::Shadowed)) return;
+    }
+    const MeshProgram& program = g.wave > 0 ? (sweep == Sweep::Sunlit ? waterSunlit : water)
+                                            : (sweep == Sweep::Sunlit ? meshSunlit : mesh);
+    glUseProgram(program.id);
+    if (g.wave > 0) {
+        glUniform1f(program.wave, g.wave);
+        glDisable(GL_CULL_FACE);
+    }
+    bindTexture(g.texture);
+    if (split) {
+        drawSplit(g, frustum, sweep, stats);
+    } else {
         glBindVertexArray(gl::meshVao(*g.mesh));
         bindInstances(g.first);
         const auto count = static_cast<GLsizei>(g.count);
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(g.mesh->indices.size()), GL_UNSIGNED_INT,
                                 nullptr, count);
-        if (g.wave > 0) {
-            glEnable(GL_CULL_FACE);
-            glUseProgram(mesh.id);
-        }
         ++stats.drawCalls;
-        stats.instances += count;
         stats.triangles += static_cast<long>(g.mesh->triangleCount()) * count;
     }
-    if (!staticsDrawn) opaqueDone();
-    if (!blending) beginBlending(f, frustum, stats);
+    if (g.wave > 0) glEnable(GL_CULL_FACE);
+}
+
+// The groups in drawing order: the opaque static batches and instances, the water, the ground (after
+// them, so that what stands on it or sinks below the water hides it before it is shaded), the sky, and
+// what is see-through. Opaque draws each go in two sweeps: what may lie in the shadow map's box with the
+// programs that look it up, then the rest with the ones that light everything.
+void Renderer::Impl::drawGroups(const FrameView& f, const Frustum& frustum, RenderStats& stats) {
+    const auto sweeps = [&](auto&& draw) {
+        for (Sweep sweep : {Sweep::Shadowed, Sweep::Sunlit}) {
+            glUseProgram(sweep == Sweep::Sunlit ? meshSunlit.id : mesh.id);
+            draw(sweep);
+        }
+    };
+    sweeps([&](Sweep sweep) {
+        drawStatics(false, f, frustum, sweep, stats);
+        for (DrawGroup& g : groups)
+            if (g.pass() == 1 && !g.split) drawGroup(g, frustum, sweep, stats);
+    });
+    sweeps([&](Sweep sweep) {
+        for (DrawGroup& g : groups)
+            if (g.pass() == 0) drawGroup(g, frustum, sweep, stats);
+    });
+    sweeps([&](Sweep sweep) {
+        for (DrawGroup& g : groups)
+            if (g.pass() == 1 && g.split) drawGroup(g, frustum, sweep, stats);
+    });
+    beginBlending(f, frustum, stats);
+    for (DrawGroup& g : groups)
+        if (g.pass() == 2) drawGroup(g, frustum, Sweep::All, stats);
+    for (const DrawGroup& g : groups) stats.instances += static_cast<int>(g.count);
 }
 
 // Particles: camera-facing quads, covering ones then glowing ones, without writing depth.

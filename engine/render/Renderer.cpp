@@ -52,17 +52,22 @@ bool Renderer::init() {
     gl::newContext();
     Impl& d = *impl_;
     d.mesh.id = gl::buildProgram("mesh", shaders::kMeshVs, shaders::kMeshFs);
-    const char* water = "#define WATER 1\n";
-    d.water.id = gl::buildProgram("water", withLineAtTop(water, shaders::kMeshVs).c_str(),
-                                  withLineAtTop(water, shaders::kMeshFs).c_str());
+    const auto variant = [](const char* name, const char* lines) {
+        return gl::buildProgram(name, withLineAtTop(lines, shaders::kMeshVs).c_str(),
+                                withLineAtTop(lines, shaders::kMeshFs).c_str());
+    };
+    d.water.id = variant("water", "#define WATER 1\n");
+    d.meshSunlit.id = variant("sunlit mesh", "#define SUNLIT 1\n");
+    d.waterSunlit.id = variant("sunlit water", "#define WATER 1\n#define SUNLIT 1\n");
     d.skyProgram = gl::buildProgram("sky", shaders::kSkyVs, shaders::kSkyFs);
     d.particleProgram = gl::buildProgram("particles", shaders::kParticleVs, shaders::kParticleFs);
-    if (!d.mesh.id || !d.water.id || !d.skyProgram || !d.particleProgram || !d.draw2D.init()) {
+    if (!d.mesh.id || !d.water.id || !d.meshSunlit.id || !d.waterSunlit.id || !d.skyProgram ||
+        !d.particleProgram || !d.draw2D.init()) {
         Log::error("the renderer could not build its shaders");
         gl::releaseAll();
         return false;
     }
-    for (MeshProgram* program : {&d.mesh, &d.water}) {
+    for (MeshProgram* program : {&d.mesh, &d.water, &d.meshSunlit, &d.waterSunlit}) {
         MeshProgram& m = *program;
         m.viewProj = glGetUniformLocation(m.id, "uViewProj");
         m.time = glGetUniformLocation(m.id, "uTime");
@@ -119,6 +124,7 @@ void Renderer::shutdown() {
     if (&Draw2D::current() == &d.draw2D) Draw2D::setCurrent(d.previousDraw2D);
     d.draw2D.release();
     d.statics.clear();
+    d.splits.clear();
     d.staticScene = nullptr;
     if (d.skyVao) glDeleteVertexArrays(1, &d.skyVao);
     if (d.particleVao) glDeleteVertexArrays(1, &d.particleVao);
@@ -267,6 +273,7 @@ void Renderer::Impl::buildStatics(const Scene& scene) {
         std::size_t batch;
         int cx, cz;
         const Mesh* mesh;
+        const MeshLod* coarse;  // null: the full mesh in the coarse batch too
         Mat4 xf;
         Vec4 colour;
     };
@@ -292,8 +299,13 @@ void Renderer::Impl::buildStatics(const Scene& scene) {
             it = index.emplace(key, statics.size()).first;
             statics.push_back(std::move(b));
         }
-        placed.push_back(
-            {it->second, int(std::floor(p.x / kChunk)), int(std::floor(p.z / kChunk)), m, xf, mat.colour});
+        const MeshLod* coarse = nullptr;
+        if (const std::vector<MeshLod>* lods = r->lods(); lods && maxScale(xf) > 0) {
+            const int level = pickLod(*lods, kStaticCoarseError / maxScale(xf));
+            if (level >= 0) coarse = &(*lods)[std::size_t(level)];
+        }
+        placed.push_back({it->second, int(std::floor(p.x / kChunk)), int(std::floor(p.z / kChunk)), m, coarse,
+                          xf, mat.colour});
     }
     std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
         return std::tie(a.batch, a.cx, a.cz) < std::tie(b.batch, b.cx, b.cz);
@@ -303,13 +315,18 @@ void Renderer::Impl::buildStatics(const Scene& scene) {
         StaticBatch& b = statics[o.batch];
         const bool sameSquare =
             i > 0 && placed[i - 1].batch == o.batch && placed[i - 1].cx == o.cx && placed[i - 1].cz == o.cz;
+        if (!b.coarse) b.coarse = std::make_shared<Mesh>();
         if (!sameSquare) {
             b.chunks.emplace_back();
             b.chunks.back().firstIndex = static_cast<GLsizei>(b.mesh->indices.size());
+            b.chunks.back().coarseFirst = static_cast<GLsizei>(b.coarse->indices.size());
         }
         b.mesh->append(*o.mesh, o.xf, o.colour);
+        b.coarse->append(o.coarse ? *o.coarse->mesh : *o.mesh, o.xf, o.colour);
         StaticChunk& c = b.chunks.back();
         c.indexCount = static_cast<GLsizei>(b.mesh->indices.size()) - c.firstIndex;
+        c.coarseCount = static_cast<GLsizei>(b.coarse->indices.size()) - c.coarseFirst;
+        if (o.coarse) c.coarseError = std::max(c.coarseError, o.coarse->error * maxScale(o.xf));
         // The smallest sphere around the chunk's sphere so far and this object's.
         const Vec3 centre = Vec3(o.xf * Vec4(o.mesh->boundsCentre, 1));
         const float radius = o.mesh->boundsRadius * maxScale(o.xf);
@@ -335,6 +352,7 @@ void Renderer::Impl::buildStatics(const Scene& scene) {
         b.mesh->computeBounds();
         b.indexCount = static_cast<GLsizei>(b.mesh->indices.size());
         b.triangles = static_cast<long>(b.mesh->triangleCount());
+        if (b.coarse && b.coarse->indices.size() * 10 > b.mesh->indices.size() * 9) b.coarse.reset();
     }
 }
 
@@ -382,12 +400,13 @@ void Renderer::render(Scene& scene, const Camera* camera) {
         glUseProgram(0);
         return;
     }
+    f.pixelsAtOne = f.proj[1][1] * float(pass.h) * 0.5f;
     const float fogEnd = std::min(env.fogEnd, camera->farClipPlane);
     f.fog = Vec2(std::min(env.fogStart, fogEnd * 0.8f), fogEnd);
 
     d.beginMeshPass(f);
     const Frustum frustum(f.vp);
-    d.gatherInstances(scene, frustum);
+    d.gatherInstances(scene, f, frustum);
     if (d.staticScene != &scene || d.staticEpoch != MeshRenderer::staticEpoch() ||
         d.staticContext != gl::contextEpoch())
         d.buildStatics(scene);

@@ -71,6 +71,10 @@ uniform vec3 uCamPos;
 out vec4 oColour;
 // Sunlight reaching the point: compared depths of the shadow map, faded out at the map's edge.
 float sunlight() {
+#ifdef SUNLIT
+    // Drawn where the shadow map does not reach: the sun lights all of it.
+    return 1.0;
+#else
     if (uShadowOn < 0.5) return 1.0;
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     vec2 edge = abs(p.xy - 0.5) * 2.0;
@@ -86,6 +90,7 @@ float sunlight() {
     float lit = texture(uShadow, vec3(p.xy + vec2(-t.x, -t.y), p.z)) + texture(uShadow, vec3(p.xy + vec2(t.x, -t.y), p.z)) +
                 texture(uShadow, vec3(p.xy + vec2(-t.x, t.y), p.z)) + texture(uShadow, vec3(p.xy + vec2(t.x, t.y), p.z));
     return mix(lit * 0.25, 1.0, fade);
+#endif
 #endif
 }
 void main() {

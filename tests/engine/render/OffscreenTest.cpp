@@ -295,3 +295,58 @@ TEST_F(Offscreen, EveryModelDrawsSomething) {
         frames(1);
     }
 }
+
+TEST_F(Offscreen, FarInstancesDrawCoarserLevelsUnlessTheViewMagnifiesThem) {
+    // The ship with its turrets from 60 m, from 900 m, and from 900 m through a narrow view.
+    eng.scene().create("Sun").addComponent<Light>()->transform().setEulerAngles({40, 150, 0});
+    SceneObject& cam = camera({0, 20, -60}, {15, 0, 0});
+    cam.getComponent<Camera>()->farClipPlane = 3000;
+    frames(1);
+    model("Ship", "ship", {0, 0, 0});
+    frames(2);
+    const long nearTriangles = renderer.stats().triangles;
+    cam.transform().setPosition({0, 240, -900});
+    frames(1);
+    const auto shown = pixels;
+    EXPECT_LT(renderer.stats().triangles, nearTriangles / 2);
+    cam.getComponent<Camera>()->fieldOfView = 4;
+    frames(1);
+    keep("far_ship_magnified");
+    EXPECT_EQ(renderer.stats().triangles, nearTriangles);
+    // Still there when far: the ship's pixels differ from the sky around it.
+    int ship = 0;
+    for (std::size_t i = 0; i < shown.size(); i += 4)
+        if (std::abs(int(shown[i]) - shown[0]) + std::abs(int(shown[i + 2]) - shown[2]) > 40) ++ship;
+    EXPECT_GT(ship, 4);
+}
+
+TEST_F(Offscreen, ACasterShadowsTheGroundUnderTheSunAndNowhereElse) {
+    // Wide flat ground (drawn square by square), a slab hovering over it, seen from above.
+    auto flat = std::make_shared<Mesh>(primitives::grid(2000, 40));
+    flat->computeBounds();
+    auto* ground = eng.scene().create("Ground").addComponent<MeshRenderer>();
+    ground->colour = Vec4(0.5f, 0.5f, 0.5f, 1);
+    ground->setMesh(flat);
+    camera({0, 60, -40}, {60, 0, 0});
+    frames(2);
+    const auto bare = pixels;
+    SceneObject& slab = eng.scene().create("Slab");
+    slab.transform().setPosition({0, 20, 0});
+    slab.transform().setLocalScale({8, 1, 8});
+    slab.addComponent<MeshRenderer>()->primitive = "box";
+    frames(2);
+    keep("slab_shadow");
+    const Vec3 sun = Sky::of(eng.scene()).sunDirection;
+    auto* cam = Camera::main();
+    ASSERT_TRUE(cam);
+    const auto brightness = [&](const std::vector<std::uint8_t>& px, const Vec3& world) {
+        const Vec3 s = cam->worldToScreenPoint(world) * (float(kW) / Screen::width());
+        const std::size_t i = (static_cast<std::size_t>(kH - 1 - int(s.y)) * kW + std::size_t(s.x)) * 4;
+        return int(px[i]) + px[i + 1] + px[i + 2];
+    };
+    // Where the slab's centre throws its shadow, and ground well beside it.
+    const Vec3 shade = Vec3(0, 20, 0) + sun * (20 / -sun.y);
+    const Vec3 beside = shade + Vec3(0, 0, 14) * (shade.z > 0 ? -1.0f : 1.0f) + Vec3(14, 0, 0);
+    EXPECT_LT(brightness(pixels, shade), brightness(bare, shade) * 3 / 4) << "in the slab's shadow";
+    EXPECT_NEAR(brightness(pixels, beside), brightness(bare, beside), 6) << "lit ground stays lit";
+}

@@ -68,6 +68,9 @@ uniform vec3 uAmbient;
 uniform vec3 uFogColour;
 uniform vec2 uFog;
 uniform vec3 uCamPos;
+#ifdef WATER
+uniform float uTime;
+#endif
 out vec4 oColour;
 // Sunlight reaching the point: compared depths of the shadow map, faded out at the map's edge.
 float sunlight() {
@@ -90,19 +93,43 @@ float sunlight() {
 }
 void main() {
     vec3 n = normalize(vNormal);
+#ifdef WATER
+    // The water's texture is the ground under it: depth (r, 0 on land .. 1 deep), distance to land (g, 0 ..
+    // 1 far) and two smooth noises (b, a). Shallow water shows the sand through it.
+    vec4 shore = texture(uTex, vUV);
+    float shallow = 1.0 - shore.r;
+    vec4 base = vec4(mix(vColour.rgb, vec3(0.3, 0.62, 0.58), shallow * shallow * 0.6), vColour.a);
+#else
     vec4 base = vColour * texture(uTex, vUV);
+#endif
     float diffuse = max(dot(n, -uSunDir), 0.0);
     if (diffuse > 0.0) diffuse *= sunlight();
-    vec3 lit = base.rgb * (uAmbient + uSunColour * diffuse);
+    vec3 light = uAmbient + uSunColour * diffuse;
+    vec3 lit = base.rgb * light;
     vec3 toCam = uCamPos - vWorld;
     float dist = length(toCam);
 #ifdef WATER
     {
+        // Surf: a band along the waterline and lines of foam running in to it, broken up along the
+        // shore, lit like the land.
+        float near = 1.0 - shore.g;
+        float run = fract(shore.g * 2.5 + shore.b * 1.5 + uTime * 0.12);
+        float foam = clamp(near * 7.0 - 6.0, 0.0, 1.0) +
+                     clamp(1.0 - run * 3.5, 0.0, 1.0) * near * near * clamp(shore.a * 2.5 - 0.6, 0.0, 1.0);
+        foam = min(foam, 1.0);
+        // Ripples far smaller than the waves tilt the normal the glint sees (three triangle waves at odd
+        // angles: cheaper than sines, and no lattice), fading with distance where they would alias: the
+        // sun's or moon's reflection breaks into a glittering path.
+        vec2 q = vWorld.xz;
+        vec3 t = abs(fract(vec3(dot(q, vec2(0.21, 0.05)) + uTime * 0.7, dot(q, vec2(-0.13, 0.17)) - uTime * 0.55,
+                                dot(q, vec2(0.04, -0.26)) + uTime * 0.4)) - 0.5) - 0.25;
+        vec2 tilt = t.x * vec2(0.97, 0.23) + t.y * vec2(-0.6, 0.8) + t.z * vec2(0.15, -0.99);
+        vec3 g = normalize(n + vec3(tilt.x, 0.0, tilt.y) * (0.4 * clamp(1.0 - dist * 0.002, 0.2, 1.0)));
         vec3 v = toCam / max(dist, 1e-4);
         vec3 h = normalize(v - uSunDir);
-        float glint = pow(max(dot(n, h), 0.0), 80.0);
+        float glint = pow(max(dot(g, h), 0.0), 80.0) * (1.0 - foam);
         float fres = pow(1.0 - max(dot(n, v), 0.0), 4.0);
-        lit = mix(lit, uFogColour * 0.9, fres * 0.55) + uSunColour * glint * 0.6;
+        lit = mix(mix(lit, uFogColour * 0.9, fres * 0.55), light * 0.92, foam) + uSunColour * glint * 0.6;
     }
 #endif
     float f = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);

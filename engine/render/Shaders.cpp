@@ -171,9 +171,15 @@ void main() {
         c = mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.55));
     else
         c = mix(uHorizon, uFogColour, clamp(-up * 6.0, 0.0, 1.0));
+    // The sun, or on a starry night the moon: a sharp disc with darker seas on it, a tight halo and a
+    // wide glow on the sky around it.
     float sun = max(dot(d, -uSunDir), 0.0);
-    c += uSunColour * (pow(sun, 900.0) * 1.5 + pow(sun, 12.0) * 0.12);
-    if (uStars > 0.0 && up > 0.02) {
+    vec3 o = (d + uSunDir) * 110.0;
+    float moon = smoothstep(0.99956, 0.99966, sun) * uStars;
+    c += uSunColour * (pow(sun, 900.0) * mix(1.5, 0.5, uStars) + pow(sun, 12.0) * mix(0.12, 0.3, uStars));
+    float seas = smoothstep(0.2, 0.8, sin(o.x * 1.3 + 1.3) * sin(o.y * 1.5 + o.z * 1.1 + 0.4));
+    c = mix(c, mix(uSunColour * 1.3, vec3(1.0), 0.5) * (1.0 - 0.22 * seas), moon);
+    if (uStars > 0.0 && up > 0.02 && moon <= 0.0) {
         vec3 cell = floor(d * 300.0);
         float s = hash(cell);
         c += vec3(step(0.9975, s) * uStars * clamp(up * 4.0, 0.0, 1.0));

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "engine/core/Engine.h"
@@ -294,4 +296,81 @@ TEST_F(Offscreen, EveryModelDrawsSomething) {
         eng.scene().destroy(&o);
         frames(1);
     }
+}
+
+TEST_F(Offscreen, SurfWhitensTheSeaAlongTheShoreAndNowhereElse) {
+    eng.scene().create("Sky").addComponent<Sky>()->theme = "sea";
+    SceneObject& sun = eng.scene().create("Sun");
+    sun.transform().setEulerAngles({50, 30, 0});
+    sun.addComponent<Light>();
+    SceneObject& ground = eng.scene().create("Terrain");
+    ground.transform().setPosition({-500, 0, -500});
+    auto* t = ground.addComponent<Terrain>();
+    t->size = 1000;
+    t->resolution = 65;
+    SceneObject& sea = eng.scene().create("Water");
+    sea.addComponent<Water>()->size = 3000;
+    SceneObject& cam = camera({0, 70, 0}, {90, 0, 0});
+    frames(1);
+    // A point on the waterline with open sea a few cells one way, and one far out at sea.
+    const HeightMap& map = t->heightMap();
+    Vec3 shore(0), offshore(0);
+    bool foundShore = false, foundOpen = false;
+    // (Far enough out that no surf or shallows reach into the view, 70 units up.)
+    for (int z = 8; z < map.samples - 8; ++z)
+        for (int x = 8; x < map.samples - 8; ++x) {
+            const Vec3 p(float(x) * map.cellSize - 500, 0, float(z) * map.cellSize - 500);
+            if (!foundShore && std::abs(map.at(x, z)) < 1 && map.at(x + 3, z) < -5)
+                shore = p, foundShore = true;
+            bool deep = true;
+            for (int dz = -8; dz <= 8; ++dz)
+                for (int dx = -8; dx <= 8; ++dx) deep = deep && map.at(x + dx, z + dz) < -10;
+            if (!foundOpen && deep) offshore = p, foundOpen = true;
+        }
+    ASSERT_TRUE(foundShore && foundOpen);
+    MeshRenderer* water = sea.getComponent<MeshRenderer>();
+    ASSERT_TRUE(water);
+    // Pixels the ground under the sea whitens by far (surf), and pixels it changes at all.
+    auto look = [&](const Vec3& where, const std::string& name) {
+        cam.transform().setPosition(where + Vec3(0, 70, 0));
+        frames(1);
+        keep(name);
+        const auto withShore = pixels;
+        const auto texture = water->material().mainTexture;
+        water->setTexture(std::shared_ptr<Texture>());
+        frames(1);
+        water->setTexture(texture);
+        int whiter = 0, changed = 0;
+        for (std::size_t i = 0; i < pixels.size(); i += 4) {
+            int lift = 0, change = 0;
+            for (int c = 0; c < 3; ++c) {
+                lift += int(withShore[i + c]) - pixels[i + c];
+                change = std::max(change, std::abs(int(withShore[i + c]) - pixels[i + c]));
+            }
+            if (lift > 150) ++whiter;
+            if (change > 12) ++changed;
+        }
+        return std::pair{whiter, changed};
+    };
+    const auto [surf, shoreChanged] = look(shore, "shore");
+    EXPECT_GT(surf, kW * kH / 100) << "surf on at least 1% of a view of the shore";
+    EXPECT_GT(shoreChanged, surf) << "and shallows beyond it";
+    const auto [noSurf, seaChanged] = look(offshore, "offshore");
+    EXPECT_EQ(noSurf, 0);
+    EXPECT_EQ(seaChanged, 0) << "open sea looks the same with and without the ground under it";
+}
+
+TEST_F(Offscreen, TheNightSkyHasAMoonWhereItsLightComesFrom) {
+    eng.scene().create("Sky").addComponent<Sky>()->theme = "night";
+    const Vec3 toMoon = -Environment::forTheme("night").sunDirection;
+    SceneObject& cam = camera({0, 50, 0}, {0, 0, 0});
+    cam.transform().setRotation(math::lookRotation(toMoon, math::kUp));
+    frames(1);
+    keep("moon");
+    // A disc about three degrees across (nine pixels here), far brighter than the sky ten degrees off.
+    const Rgb centre = at(kW / 2, kH / 2), edge = at(kW / 2 + 3, kH / 2 - 3),
+              beside = at(kW / 2 + 30, kH / 2);
+    EXPECT_GT(std::min({centre.r, centre.g, centre.b}), 170) << "a bright disc";
+    EXPECT_GT(std::min({edge.r, edge.g, edge.b}), 130) << "not a point (a darker sea is allowed)";
+    EXPECT_GT(centre.r + centre.g + centre.b, 3 * (beside.r + beside.g + beside.b));
 }

@@ -117,13 +117,15 @@ void main() {
         float foam = clamp(near * 6.0 - 5.0, 0.0, 1.0) +
                      clamp(1.0 - run * 3.5, 0.0, 1.0) * near * near * clamp(shore.a * 2.5 - 0.6, 0.0, 1.0);
         foam = min(foam, 1.0);
-        // Ripples far smaller than the waves tilt the normal the glint sees (three triangle waves at odd
-        // angles: cheaper than sines, and no lattice), fading with distance where they would alias: the
-        // sun's or moon's reflection breaks into a glittering path.
+        // Ripples far smaller than the waves tilt the normal the glint sees, fading with distance where
+        // they would alias: the sun's or moon's reflection breaks into a glittering path. Three triangle
+        // waves (cheaper than sines), each bending the next and the last bent by the swell, so no lattice
+        // shows.
         vec2 q = vWorld.xz;
-        vec3 t = abs(fract(vec3(dot(q, vec2(0.21, 0.05)) + uTime * 0.7, dot(q, vec2(-0.13, 0.17)) - uTime * 0.55,
-                                dot(q, vec2(0.04, -0.26)) + uTime * 0.4)) - 0.5) - 0.25;
-        vec2 tilt = t.x * vec2(0.97, 0.23) + t.y * vec2(-0.6, 0.8) + t.z * vec2(0.15, -0.99);
+        float ra = abs(fract(dot(q, vec2(0.11, 0.03)) + uTime * 0.5) - 0.5);
+        float rb = abs(fract(dot(q, vec2(-0.13, 0.17)) - uTime * 0.55 + ra * 1.6) - 0.5);
+        float rc = abs(fract(dot(q, vec2(0.09, -0.33)) + uTime * 0.4 + rb * 1.3 + vWorld.y * 0.8) - 0.5);
+        vec2 tilt = (ra - 0.25) * vec2(0.96, 0.26) + (rb - 0.25) * vec2(-0.6, 0.8) + (rc - 0.25) * vec2(0.26, -0.96);
         vec3 g = normalize(n + vec3(tilt.x, 0.0, tilt.y) * (0.4 * clamp(1.0 - dist * 0.002, 0.2, 1.0)));
         vec3 v = toCam / max(dist, 1e-4);
         vec3 h = normalize(v - uSunDir);

@@ -60,7 +60,7 @@ Environment Environment::forTheme(const std::string& theme, bool* known) {
         e.fogEnd = 900;
         e.sunDirection = dir(0.12f, -0.34f, -0.93f);
         e.sunColour = {0.5f, 0.58f, 0.78f};
-        e.ambient = {0.16f, 0.19f, 0.27f};
+        e.ambient = {0.19f, 0.22f, 0.31f};
         e.water = {0.03f, 0.07f, 0.12f};
         e.stars = 1;
     }

@@ -112,10 +112,10 @@ void main() {
     {
         // Surf: a band along the waterline and lines of foam running in to it, broken up along the
         // shore, lit like the land.
-        float near = 1.0 - shore.g;
+        float nearLand = 1.0 - shore.g;
         float run = fract(shore.g * 2.5 + shore.b * 1.5 + uTime * 0.12);
-        float foam = clamp(near * 6.0 - 5.0, 0.0, 1.0) +
-                     clamp(1.0 - run * 3.5, 0.0, 1.0) * near * near * clamp(shore.a * 2.5 - 0.6, 0.0, 1.0);
+        float foam = clamp(nearLand * 6.0 - 5.0, 0.0, 1.0) +
+                     clamp(1.0 - run * 3.5, 0.0, 1.0) * nearLand * nearLand * clamp(shore.a * 2.5 - 0.6, 0.0, 1.0);
         foam = min(foam, 1.0);
         // Ripples far smaller than the waves tilt the normal the glint sees, fading with distance where
         // they would alias: the sun's or moon's reflection breaks into a glittering path. Three triangle

@@ -336,9 +336,11 @@ TEST_F(Offscreen, SurfWhitensTheSeaAlongTheShoreAndNowhereElse) {
         frames(1);
         keep(name);
         const auto withShore = pixels;
+        // Drawn again at the same moment, so only the texture differs (the waves and glitter move).
         const auto texture = water->material().mainTexture;
         water->setTexture(std::shared_ptr<Texture>());
-        frames(1);
+        eng.onRender(eng.scene());
+        pixels = renderer.readPixels();
         water->setTexture(texture);
         int whiter = 0, changed = 0;
         for (std::size_t i = 0; i < pixels.size(); i += 4) {

@@ -1,7 +1,6 @@
 #include "engine/render/Water.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/core/Fields.h"
 #include "engine/core/Scene.h"
@@ -81,26 +80,21 @@ std::shared_ptr<Texture> makeShoreTexture(const HeightMap& map, float waterLevel
                     border ? kShoreDepth : waterLevel - map.sample(float(i) * step, float(j) * step);
                 shore[at(i, j)] = depth[at(i, j)] <= 0 ? 0.0f : kShoreWidth;
             }
-        // Distance to the nearest dry texel: two sweeps, straight and diagonal steps.
+        // Distance to the nearest dry texel: two sweeps over the inside (the border is open sea whatever
+        // lies under it), straight and diagonal steps.
         const float diagonal = step * 1.41421356f;
-        const auto relax = [&](int i, int j, int di, int dj, float d) {
-            const int x = i + di, z = j + dj;
-            if (x >= 0 && z >= 0 && x < n && z < n)
-                shore[at(i, j)] = std::min(shore[at(i, j)], shore[at(x, z)] + d);
-        };
-        for (int j = 0; j < n; ++j)
-            for (int i = 0; i < n; ++i) {
-                relax(i, j, -1, 0, step), relax(i, j, 0, -1, step);
-                relax(i, j, -1, -1, diagonal), relax(i, j, 1, -1, diagonal);
+        const auto w = static_cast<std::ptrdiff_t>(n);
+        for (int j = 1; j + 1 < n; ++j)
+            for (int i = 1; i + 1 < n; ++i) {
+                float* d = &shore[at(i, j)];
+                *d = std::min({*d, d[-1] + step, d[-w] + step, d[-w - 1] + diagonal, d[-w + 1] + diagonal});
             }
-        for (int j = n - 1; j >= 0; --j)
-            for (int i = n - 1; i >= 0; --i) {
-                relax(i, j, 1, 0, step), relax(i, j, 0, 1, step);
-                relax(i, j, 1, 1, diagonal), relax(i, j, -1, 1, diagonal);
+        for (int j = n - 2; j >= 1; --j)
+            for (int i = n - 2; i >= 1; --i) {
+                float* d = &shore[at(i, j)];
+                *d = std::min({*d, d[1] + step, d[w] + step, d[w + 1] + diagonal, d[w - 1] + diagonal});
             }
-        const auto byte = [](float v) {
-            return static_cast<std::uint8_t>(std::lround(math::clamp01(v) * 255));
-        };
+        const auto byte = [](float v) { return static_cast<std::uint8_t>(math::clamp01(v) * 255 + 0.5f); };
         std::vector<std::uint8_t> px(count * 4);
         for (int j = 0; j < n; ++j)
             for (int i = 0; i < n; ++i) {

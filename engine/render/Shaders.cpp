@@ -179,7 +179,9 @@ void main() {
     vec3 o = (d + uSunDir) * 110.0;
     float moon = smoothstep(0.99956, 0.99966, sun) * uStars;
     c += uSunColour * (pow(sun, 900.0) * mix(1.5, 0.5, uStars) + pow(sun, 12.0) * mix(0.12, 0.3, uStars));
-    float seas = smoothstep(0.2, 0.8, sin(o.x * 1.3 + 1.3) * sin(o.y * 1.5 + o.z * 1.1 + 0.4));
+    // (Triangle waves, not sines: every map's sky pays for this.)
+    vec2 m = abs(fract(vec2(o.x * 0.2 + 0.2, o.y * 0.24 + o.z * 0.175 + 0.06)) - 0.5) * 4.0 - 1.0;
+    float seas = smoothstep(0.2, 0.8, m.x * m.y);
     c = mix(c, mix(uSunColour * 1.3, vec3(1.0), 0.5) * (1.0 - 0.22 * seas), moon);
     if (uStars > 0.0 && up > 0.02 && moon <= 0.0) {
         vec3 cell = floor(d * 300.0);

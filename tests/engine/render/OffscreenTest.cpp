@@ -67,8 +67,8 @@ class Offscreen : public ::testing::Test {
         c.addComponent<Camera>();
         return c;
     }
-    // Sea, land and sky, the helicopter seen from behind and above, looking slightly down at it.
-    void flightView() {
+    // Sea, land and sky under the sea theme's sun: the islands of a 1000-unit map centred on the origin.
+    Terrain* seaAndLand() {
         SceneObject& sky = eng.scene().create("Sky");
         sky.addComponent<Sky>()->theme = "sea";
         SceneObject& sun = eng.scene().create("Sun");
@@ -80,6 +80,11 @@ class Offscreen : public ::testing::Test {
         t->size = 1000;
         t->resolution = 65;
         eng.scene().create("Water").addComponent<Water>()->size = 3000;
+        return t;
+    }
+    // The helicopter seen from behind and above, looking slightly down at it.
+    void flightView() {
+        seaAndLand();
         model("Player", "helicopter", {0, 40, 0});
         camera({0, 45, -16}, {17, 0, 0});
     }
@@ -299,17 +304,7 @@ TEST_F(Offscreen, EveryModelDrawsSomething) {
 }
 
 TEST_F(Offscreen, SurfWhitensTheSeaAlongTheShoreAndNowhereElse) {
-    eng.scene().create("Sky").addComponent<Sky>()->theme = "sea";
-    SceneObject& sun = eng.scene().create("Sun");
-    sun.transform().setEulerAngles({50, 30, 0});
-    sun.addComponent<Light>();
-    SceneObject& ground = eng.scene().create("Terrain");
-    ground.transform().setPosition({-500, 0, -500});
-    auto* t = ground.addComponent<Terrain>();
-    t->size = 1000;
-    t->resolution = 65;
-    SceneObject& sea = eng.scene().create("Water");
-    sea.addComponent<Water>()->size = 3000;
+    Terrain* t = seaAndLand();
     SceneObject& cam = camera({0, 70, 0}, {90, 0, 0});
     frames(1);
     // A point on the waterline with open sea a few cells one way, and one far out at sea.
@@ -328,7 +323,7 @@ TEST_F(Offscreen, SurfWhitensTheSeaAlongTheShoreAndNowhereElse) {
             if (!foundOpen && deep) offshore = p, foundOpen = true;
         }
     ASSERT_TRUE(foundShore && foundOpen);
-    MeshRenderer* water = sea.getComponent<MeshRenderer>();
+    MeshRenderer* water = eng.scene().findObjectOfType<Water>()->object().getComponent<MeshRenderer>();
     ASSERT_TRUE(water);
     // Pixels the ground under the sea whitens by far (surf), and pixels it changes at all.
     auto look = [&](const Vec3& where, const std::string& name) {

@@ -7,8 +7,8 @@
 //   bare_us     the same frame's physics work on a bare Bullet world (same shapes and poses, the same
 //               turning, one closest-hit line cast per target to the camera, one step)
 //   x_bare      frame_us / bare_us
-// Then the main menu's headless frame, painting the menus' framed textures, a level's GUI pass and a level
-// scene's load.
+// Then the main menu's headless frame, painting the menus' framed textures, a level's GUI pass, a level
+// scene's load and the sea's shore texture.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -30,8 +30,10 @@
 #include "engine/io/SceneLoader.h"
 #include "engine/physics/BulletInternal.h"
 #include "engine/render/Camera.h"
+#include "engine/render/HeightMap.h"
 #include "engine/render/Spin.h"
 #include "engine/render/Texture.h"
+#include "engine/render/Water.h"
 #include "game/GameTypes.h"
 #include "game/core/GlobalEngine.h"
 
@@ -263,6 +265,16 @@ void LevelSceneLoad(benchmark::State& state) {
     }
 }
 BENCHMARK(LevelSceneLoad)->Unit(benchmark::kMillisecond);
+
+// The sea's shore texture over a level's ground (Sea's map), painted when a level's first frame is drawn.
+void ShoreTexturePaint(benchmark::State& state) {
+    const HeightMap map = HeightMap::generate("sea", 129, 2000, 11);
+    for (auto _ : state) {
+        auto t = makeShoreTexture(map, 0, 11);
+        benchmark::DoNotOptimize(t->pixels().data());
+    }
+}
+BENCHMARK(ShoreTexturePaint)->Unit(benchmark::kMillisecond);
 
 // Start-up: indexing the content folder (engine/io/Content), then the scene loader's first load.
 void ContentIndex(benchmark::State& state) {

@@ -68,6 +68,9 @@ uniform vec3 uAmbient;
 uniform vec3 uFogColour;
 uniform vec2 uFog;
 uniform vec3 uCamPos;
+#ifdef WATER
+uniform float uTime;
+#endif
 out vec4 oColour;
 // Sunlight reaching the point: compared depths of the shadow map, faded out at the map's edge.
 float sunlight() {
@@ -95,19 +98,45 @@ float sunlight() {
 }
 void main() {
     vec3 n = normalize(vNormal);
+#ifdef WATER
+    // The water's texture is the ground under it: depth (r, 0 on land .. 1 deep), distance to land (g, 0 ..
+    // 1 far) and two smooth noises (b, a). Shallow water shows the sand through it.
+    vec4 shore = texture(uTex, vUV);
+    float shallow = 1.0 - shore.r;
+    vec4 base = vec4(mix(vColour.rgb, vec3(0.3, 0.62, 0.58), shallow * shallow * 0.6), vColour.a);
+#else
     vec4 base = vColour * texture(uTex, vUV);
+#endif
     float diffuse = max(dot(n, -uSunDir), 0.0);
     if (diffuse > 0.0) diffuse *= sunlight();
-    vec3 lit = base.rgb * (uAmbient + uSunColour * diffuse);
+    vec3 light = uAmbient + uSunColour * diffuse;
+    vec3 lit = base.rgb * light;
     vec3 toCam = uCamPos - vWorld;
     float dist = length(toCam);
 #ifdef WATER
     {
+        // Surf: a band along the waterline and lines of foam running in to it, broken up along the
+        // shore, lit like the land.
+        float nearLand = 1.0 - shore.g;
+        float run = fract(shore.g * 2.5 + shore.b * 1.5 + uTime * 0.12);
+        float foam = clamp(nearLand * 6.0 - 5.0, 0.0, 1.0) +
+                     clamp(1.0 - run * 3.5, 0.0, 1.0) * nearLand * nearLand * clamp(shore.a * 2.5 - 0.6, 0.0, 1.0);
+        foam = min(foam, 1.0);
+        // Ripples far smaller than the waves tilt the normal the glint sees, fading with distance where
+        // they would alias: the sun's or moon's reflection breaks into a glittering path. Three triangle
+        // waves (cheaper than sines), each bending the next and the last bent by the swell, so no lattice
+        // shows.
+        vec2 q = vWorld.xz;
+        float ra = abs(fract(dot(q, vec2(0.11, 0.03)) + uTime * 0.5) - 0.5);
+        float rb = abs(fract(dot(q, vec2(-0.13, 0.17)) - uTime * 0.55 + ra * 1.6) - 0.5);
+        float rc = abs(fract(dot(q, vec2(0.09, -0.33)) + uTime * 0.4 + rb * 1.3 + vWorld.y * 0.8) - 0.5);
+        vec2 tilt = (ra - 0.25) * vec2(0.96, 0.26) + (rb - 0.25) * vec2(-0.6, 0.8) + (rc - 0.25) * vec2(0.26, -0.96);
+        vec3 g = normalize(n + vec3(tilt.x, 0.0, tilt.y) * (0.4 * clamp(1.0 - dist * 0.002, 0.2, 1.0)));
         vec3 v = toCam / max(dist, 1e-4);
         vec3 h = normalize(v - uSunDir);
-        float glint = pow(max(dot(n, h), 0.0), 80.0);
+        float glint = pow(max(dot(g, h), 0.0), 80.0) * (1.0 - foam);
         float fres = pow(1.0 - max(dot(n, v), 0.0), 4.0);
-        lit = mix(lit, uFogColour * 0.9, fres * 0.55) + uSunColour * glint * 0.6;
+        lit = mix(mix(lit, uFogColour * 0.9, fres * 0.55), light * 0.92, foam) + uSunColour * glint * 0.6;
     }
 #endif
     float f = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
@@ -149,9 +178,17 @@ void main() {
         c = mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.55));
     else
         c = mix(uHorizon, uFogColour, clamp(-up * 6.0, 0.0, 1.0));
+    // The sun, or on a starry night the moon: a sharp disc with darker seas on it, a tight halo and a
+    // wide glow on the sky around it.
     float sun = max(dot(d, -uSunDir), 0.0);
-    c += uSunColour * (pow(sun, 900.0) * 1.5 + pow(sun, 12.0) * 0.12);
-    if (uStars > 0.0 && up > 0.02) {
+    vec3 o = (d + uSunDir) * 110.0;
+    float moon = smoothstep(0.99956, 0.99966, sun) * uStars;
+    c += uSunColour * (pow(sun, 900.0) * mix(1.5, 0.5, uStars) + pow(sun, 12.0) * mix(0.12, 0.3, uStars));
+    // (Triangle waves, not sines: every map's sky pays for this.)
+    vec2 m = abs(fract(vec2(o.x * 0.2 + 0.2, o.y * 0.24 + o.z * 0.175 + 0.06)) - 0.5) * 4.0 - 1.0;
+    float seas = smoothstep(0.2, 0.8, m.x * m.y);
+    c = mix(c, mix(uSunColour * 1.3, vec3(1.0), 0.5) * (1.0 - 0.22 * seas), moon);
+    if (uStars > 0.0 && up > 0.02 && moon <= 0.0) {
         vec3 cell = floor(d * 300.0);
         float s = hash(cell);
         c += vec3(step(0.9975, s) * uStars * clamp(up * 4.0, 0.0, 1.0));

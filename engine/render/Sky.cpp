@@ -54,13 +54,13 @@ Environment Environment::forTheme(const std::string& theme, bool* known) {
         e.water = {0.16f, 0.3f, 0.4f};
     } else if (e.theme == "night") {
         e.zenith = {0.01f, 0.015f, 0.05f};
-        e.horizon = {0.05f, 0.08f, 0.15f};
-        e.fogColour = {0.04f, 0.06f, 0.11f};
+        e.horizon = {0.045f, 0.07f, 0.13f};
+        e.fogColour = {0.025f, 0.04f, 0.075f};
         e.fogStart = 150;
         e.fogEnd = 900;
-        e.sunDirection = dir(-0.3f, -0.8f, -0.5f);
-        e.sunColour = {0.42f, 0.48f, 0.68f};
-        e.ambient = {0.13f, 0.15f, 0.22f};
+        e.sunDirection = dir(0.12f, -0.34f, -0.93f);
+        e.sunColour = {0.5f, 0.58f, 0.78f};
+        e.ambient = {0.19f, 0.22f, 0.31f};
         e.water = {0.03f, 0.07f, 0.12f};
         e.stars = 1;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The look of a map: sky gradient, fog, sun and ambient light, water colour, by theme:
-// "sea" (day sea), "desert" (desert haze), "city", "snow", "night" (dark ocean at night).
+// "sea" (day sea), "desert" (desert haze), "city", "snow", "night" (dark ocean under the moon: the "sun" is
+// the moon, low over the sea, and its light is a cool blue-silver).
 // A scene without a Sky uses "sea".
 #include <string>
 
@@ -20,7 +21,7 @@ struct Environment {
     Vec3 sunColour{1.0f, 0.96f, 0.88f};
     Vec3 ambient{0.42f, 0.45f, 0.5f};
     Vec3 water{0.1f, 0.36f, 0.55f};
-    float stars = 0;  // 0..1
+    float stars = 0;  // 0..1: stars in the sky, and the moon (a disc with a glow) where the sun would be
 
     // The theme's values ("sea" for an unknown name, which `known` tells).
     static Environment forTheme(const std::string& theme, bool* known = nullptr);

@@ -46,6 +46,8 @@ class Texture {
     bool filterNearest = false;
     // Drawn with mipmaps: for ground patterns that repeat into the distance (no shimmer, no bands).
     bool mipmaps = false;
+    // Look-ups past the edge read the edge texel instead of wrapping round: for a map of the ground.
+    bool clampToEdge = false;
     // A frame drawn nine-slice by the widgets: the outer `sliceUv` of the texture on each side (0: none)
     // holds the corners and edges, drawn `slicePixels` reference pixels wide whatever the image's size, so
     // rounded corners stay round and sharp; only the middle stretches.

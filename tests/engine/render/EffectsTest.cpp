@@ -15,6 +15,7 @@
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/Sky.h"
 #include "engine/render/Terrain.h"
+#include "engine/render/Texture.h"
 #include "engine/render/Water.h"
 #include "tests/support/Frames.h"
 
@@ -271,6 +272,87 @@ TEST_F(EffectScene, TerrainAndWaterBringTheirCollidersAndTags) {
     EXPECT_TRUE(box->isTrigger);
     ASSERT_TRUE(w.getComponent<MeshRenderer>());
     EXPECT_GT(w.getComponent<MeshRenderer>()->material().waveHeight, 0);
+}
+
+// A beach in a tiny map: dry at x = 0 and 12 (heights 3 and 1), then 2 m deeper every 12 units.
+TEST(ShoreTexture, HoldsTheDepthAndTheDistanceToDryLand) {
+    HeightMap m;
+    m.samples = 9;
+    m.cellSize = 12;
+    for (int z = 0; z < m.samples; ++z)
+        for (int x = 0; x < m.samples; ++x) m.heights.push_back(3.0f - 2.0f * float(x));
+    struct Case {
+        int texelsPerCell, i, depth, shore;
+    };
+    const Case cases[] = {
+        {1, 1, 0, 0},      // dry land
+        {1, 2, 32, 64},    // 1 m deep, 12 units out
+        {1, 4, 159, 191},  // 5 m deep, 36 units out
+        {1, 5, 223, 255},  // 7 m, 48 units: as far as the surf reaches
+        {1, 6, 255, 255},  // deeper than the shallows
+        {1, 8, 255, 255},  // the border reads open sea
+        {2, 3, 0, 0},      // half a cell out: on the waterline itself
+        {2, 4, 32, 32},    // a finer texture: 6 units from the waterline
+        {2, 0, 255, 255},  // the border, though the map is dry there
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("texels per cell " + std::to_string(c.texelsPerCell) + ", texel " + std::to_string(c.i));
+        auto t = makeShoreTexture(m, 0, 5, c.texelsPerCell);
+        ASSERT_EQ(t->width(), 8 * c.texelsPerCell + 1);
+        EXPECT_TRUE(t->clampToEdge);
+        const int j = t->height() / 2;
+        const std::uint8_t* p = &t->pixels()[(static_cast<std::size_t>(j) * t->width() + c.i) * 4];
+        EXPECT_NEAR(p[0], c.depth, 1);
+        EXPECT_NEAR(p[1], c.shore, 1);
+    }
+}
+
+TEST_F(EffectScene, TheSeaLooksUpTheGroundUnderItInItsShoreTexture) {
+    SceneObject& g = eng.scene().create("Ground");
+    g.transform().setPosition({-500, 0, -500});
+    auto* terrain = g.addComponent<Terrain>();
+    terrain->size = 1000;
+    terrain->resolution = 65;
+    SceneObject& w = eng.scene().create("Sea");
+    w.transform().setPosition({0, 2, 0});  // the sea 2 units above the map's own sea level
+    auto* water = w.addComponent<Water>();
+    water->size = 3000;
+    water->cells = 40;
+    frames(1);
+    MeshRenderer* r = w.getComponent<MeshRenderer>();
+    ASSERT_TRUE(r && r->mesh());
+    const auto tex = r->material().mainTexture;
+    ASSERT_TRUE(tex);
+    const int n = tex->width();
+    ASSERT_EQ(n, 129);
+    const float step = 1000.0f / 128;
+    int over = 0, land = 0;
+    for (const Vertex& v : r->mesh()->vertices) {
+        const Vec3 world = w.transform().transformPoint(v.position);
+        const Vec2 texel = v.uv * float(n) - 0.5f;
+        const bool onMap = std::abs(world.x) <= 500 && std::abs(world.z) <= 500;
+        if (!onMap) {
+            EXPECT_TRUE(v.uv.x < 0 || v.uv.x > 1 || v.uv.y < 0 || v.uv.y > 1)
+                << "off the map: the clamped border";
+            continue;
+        }
+        ++over;
+        // The vertex looks up the texel over its own ground point.
+        EXPECT_NEAR(texel.x * step - 500, world.x, 0.01f);
+        EXPECT_NEAR(texel.y * step - 500, world.z, 0.01f);
+        const int i = int(std::lround(texel.x)), j = int(std::lround(texel.y));
+        if (i == 0 || j == 0 || i == n - 1 || j == n - 1) continue;
+        const Vec3 at(float(i) * step - 500, 0, float(j) * step - 500);
+        const float depth = 2 - terrain->heightAt(at);
+        const std::uint8_t* p = &tex->pixels()[(static_cast<std::size_t>(j) * n + i) * 4];
+        EXPECT_NEAR(p[0], math::clamp01(depth / kShoreDepth) * 255, 1.5f);
+        if (depth <= 0) {
+            ++land;
+            EXPECT_EQ(p[1], 0) << "dry land";
+        }
+    }
+    EXPECT_GT(over, 100);
+    EXPECT_GT(land, 0) << "some of the vertices lie over an island";
 }
 
 TEST(SkyThemes, EachThemeHasItsOwnLook) {

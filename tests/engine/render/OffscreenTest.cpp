@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "engine/core/Engine.h"
@@ -65,8 +67,8 @@ class Offscreen : public ::testing::Test {
         c.addComponent<Camera>();
         return c;
     }
-    // Sea, land and sky, the helicopter seen from behind and above, looking slightly down at it.
-    void flightView() {
+    // Sea, land and sky under the sea theme's sun: the islands of a 1000-unit map centred on the origin.
+    Terrain* seaAndLand() {
         SceneObject& sky = eng.scene().create("Sky");
         sky.addComponent<Sky>()->theme = "sea";
         SceneObject& sun = eng.scene().create("Sun");
@@ -78,6 +80,11 @@ class Offscreen : public ::testing::Test {
         t->size = 1000;
         t->resolution = 65;
         eng.scene().create("Water").addComponent<Water>()->size = 3000;
+        return t;
+    }
+    // The helicopter seen from behind and above, looking slightly down at it.
+    void flightView() {
+        seaAndLand();
         model("Player", "helicopter", {0, 40, 0});
         camera({0, 45, -16}, {17, 0, 0});
     }
@@ -349,4 +356,73 @@ TEST_F(Offscreen, ACasterShadowsTheGroundUnderTheSunAndNowhereElse) {
     const Vec3 beside = shade + Vec3(0, 0, 14) * (shade.z > 0 ? -1.0f : 1.0f) + Vec3(14, 0, 0);
     EXPECT_LT(brightness(pixels, shade), brightness(bare, shade) * 3 / 4) << "in the slab's shadow";
     EXPECT_NEAR(brightness(pixels, beside), brightness(bare, beside), 6) << "lit ground stays lit";
+}
+
+TEST_F(Offscreen, SurfWhitensTheSeaAlongTheShoreAndNowhereElse) {
+    Terrain* t = seaAndLand();
+    SceneObject& cam = camera({0, 70, 0}, {90, 0, 0});
+    frames(1);
+    // A point on the waterline with open sea a few cells one way, and one far out at sea.
+    const HeightMap& map = t->heightMap();
+    Vec3 shore(0), offshore(0);
+    bool foundShore = false, foundOpen = false;
+    // (Far enough out that no surf or shallows reach into the view, 70 units up.)
+    for (int z = 8; z < map.samples - 8; ++z)
+        for (int x = 8; x < map.samples - 8; ++x) {
+            const Vec3 p(float(x) * map.cellSize - 500, 0, float(z) * map.cellSize - 500);
+            if (!foundShore && std::abs(map.at(x, z)) < 1 && map.at(x + 3, z) < -5)
+                shore = p, foundShore = true;
+            bool deep = true;
+            for (int dz = -8; dz <= 8; ++dz)
+                for (int dx = -8; dx <= 8; ++dx) deep = deep && map.at(x + dx, z + dz) < -10;
+            if (!foundOpen && deep) offshore = p, foundOpen = true;
+        }
+    ASSERT_TRUE(foundShore && foundOpen);
+    MeshRenderer* water = eng.scene().findObjectOfType<Water>()->object().getComponent<MeshRenderer>();
+    ASSERT_TRUE(water);
+    // Pixels the ground under the sea whitens by far (surf), and pixels it changes at all.
+    auto look = [&](const Vec3& where, const std::string& name) {
+        cam.transform().setPosition(where + Vec3(0, 70, 0));
+        frames(1);
+        keep(name);
+        const auto withShore = pixels;
+        // Drawn again at the same moment, so only the texture differs (the waves and glitter move).
+        const auto texture = water->material().mainTexture;
+        water->setTexture(std::shared_ptr<Texture>());
+        eng.onRender(eng.scene());
+        pixels = renderer.readPixels();
+        water->setTexture(texture);
+        int whiter = 0, changed = 0;
+        for (std::size_t i = 0; i < pixels.size(); i += 4) {
+            int lift = 0, change = 0;
+            for (int c = 0; c < 3; ++c) {
+                lift += int(withShore[i + c]) - pixels[i + c];
+                change = std::max(change, std::abs(int(withShore[i + c]) - pixels[i + c]));
+            }
+            if (lift > 150) ++whiter;
+            if (change > 12) ++changed;
+        }
+        return std::pair{whiter, changed};
+    };
+    const auto [surf, shoreChanged] = look(shore, "shore");
+    EXPECT_GT(surf, kW * kH / 100) << "surf on at least 1% of a view of the shore";
+    EXPECT_GT(shoreChanged, surf) << "and shallows beyond it";
+    const auto [noSurf, seaChanged] = look(offshore, "offshore");
+    EXPECT_EQ(noSurf, 0);
+    EXPECT_EQ(seaChanged, 0) << "open sea looks the same with and without the ground under it";
+}
+
+TEST_F(Offscreen, TheNightSkyHasAMoonWhereItsLightComesFrom) {
+    eng.scene().create("Sky").addComponent<Sky>()->theme = "night";
+    const Vec3 toMoon = -Environment::forTheme("night").sunDirection;
+    SceneObject& cam = camera({0, 50, 0}, {0, 0, 0});
+    cam.transform().setRotation(math::lookRotation(toMoon, math::kUp));
+    frames(1);
+    keep("moon");
+    // A disc about three degrees across (nine pixels here), far brighter than the sky ten degrees off.
+    const Rgb centre = at(kW / 2, kH / 2), edge = at(kW / 2 + 3, kH / 2 - 3),
+              beside = at(kW / 2 + 30, kH / 2);
+    EXPECT_GT(std::min({centre.r, centre.g, centre.b}), 170) << "a bright disc";
+    EXPECT_GT(std::min({edge.r, edge.g, edge.b}), 130) << "not a point (a darker sea is allowed)";
+    EXPECT_GT(centre.r + centre.g + centre.b, 3 * (beside.r + beside.g + beside.b));
 }

@@ -59,7 +59,8 @@ const char* const kTemplates[] = {"hit_spark",
                                   "f16a_Dead_off",
                                   "range_helicopter",
                                   "range_drone",
-                                  "range_jet_parked"};
+                                  "range_jet_parked",
+                                  "water_blast"};
 
 TEST_F(EffectTemplateTest, EveryTemplateBuilds) {
     for (const char* name : kTemplates) {
@@ -74,8 +75,8 @@ TEST_F(EffectTemplateTest, SplashGroundImpactAndWrecksRemoveThemselves) {
     SceneObject& ground = place("Ground", Vec3(0, -0.5f, 0));
     ground.setTag("Terrain");
     ground.addComponent<engine::BoxCollider>()->size = Vec3(400, 1, 400);
-    for (const char* name : {"water_splash", "ground_impact", "HelicopterEnemy_Dead", "Drone_Dead",
-                             "f16a_Dead", "f16a_Dead_off"}) {
+    for (const char* name : {"water_splash", "water_blast", "ground_impact", "HelicopterEnemy_Dead",
+                             "Drone_Dead", "f16a_Dead", "f16a_Dead_off"}) {
         SCOPED_TRACE(name);
         ASSERT_NE(scene().instantiate(name, Vec3(0, 40, 0), engine::Quat(1, 0, 0, 0)), nullptr);
         frames(15 * 60);

@@ -62,7 +62,7 @@ void GLDraw2D::release() {
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
     vbo_ = vao_ = 0;
-    capacity_ = cursor_ = 0;
+    capacity_ = 0;
     program_ = 0;  // freed with the other programs
 }
 
@@ -70,16 +70,40 @@ void GLDraw2D::begin(int width, int height) {
     width_ = std::max(1, width);
     height_ = std::max(1, height);
     verts_.clear();
+    batches_.clear();
     clips_.clear();
-    batches_ = 0;
-    cursor_ = 0;
+    batchStart_ = 0;
+    drawn_ = 0;
     count_ = 0;
     currentTex_ = 0;
 }
 
+// Ends the batch being filled (at a change of texture or clip): its vertices stay where they are.
+void GLDraw2D::closeBatch() {
+    if (verts_.size() == batchStart_) return;
+    Batch b{currentTex_, batchStart_, verts_.size() - batchStart_, false, 0, 0, 0, 0};
+    if (!clips_.empty()) {
+        const Rect& c = clips_.back();
+        const int x0 = static_cast<int>(std::floor(c.x)), y0 = static_cast<int>(std::floor(c.y));
+        b.clipped = true;
+        b.sw = std::max(0, static_cast<int>(std::ceil(c.x + c.w)) - x0);
+        b.sh = std::max(0, static_cast<int>(std::ceil(c.y + c.h)) - y0);
+        b.sx = x0;
+        b.sy = height_ - (y0 + b.sh);
+    }
+    batches_.push_back(b);
+    batchStart_ = verts_.size();
+}
+
+// The frame's quads go up in one upload and are drawn batch by batch: between two batches only the
+// texture and the clip change. Each call to the driver costs a browser's command stream more than a
+// desktop driver, and an upload into a buffer that draws of the same frame still read makes it wait.
 void GLDraw2D::flush() {
-    if (verts_.empty() || !program_) {
+    closeBatch();
+    if (batches_.empty() || !program_) {
         verts_.clear();
+        batches_.clear();
+        batchStart_ = 0;
         return;
     }
     glViewport(0, 0, width_, height_);
@@ -88,46 +112,49 @@ void GLDraw2D::flush() {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    if (!clips_.empty()) {
-        const Rect& c = clips_.back();
-        glEnable(GL_SCISSOR_TEST);
-        const int x0 = static_cast<int>(std::floor(c.x)), y0 = static_cast<int>(std::floor(c.y));
-        const int w = std::max(0, static_cast<int>(std::ceil(c.x + c.w)) - x0);
-        const int h = std::max(0, static_cast<int>(std::ceil(c.y + c.h)) - y0);
-        glScissor(x0, height_ - (y0 + h), w, h);
-    }
     glUseProgram(program_);
     glUniform2f(uScreen_, float(width_), float(height_));
     glUniform1i(uTex_, 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, currentTex_ ? currentTex_ : gl::whiteTexture());
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    if (cursor_ + verts_.size() > capacity_) {
-        // A larger buffer; this frame's earlier batches were drawn from the old one already.
-        capacity_ = std::max<std::size_t>({capacity_ * 2, verts_.size() * 2, 6 * 256});
+    if (verts_.size() > capacity_) {
+        capacity_ = std::max<std::size_t>({capacity_ * 2, verts_.size(), 6 * 256});
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_ * sizeof(V)), nullptr,
                      GL_STREAM_DRAW);
-        cursor_ = 0;
     }
-    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(cursor_ * sizeof(V)),
-                    static_cast<GLsizeiptr>(verts_.size() * sizeof(V)), verts_.data());
-    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(cursor_), static_cast<GLsizei>(verts_.size()));
-    cursor_ += verts_.size();
-    ++batches_;
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(verts_.size() * sizeof(V)), verts_.data());
+    unsigned bound = 0;
+    bool clipping = false;
+    for (const Batch& b : batches_) {
+        const unsigned tex = b.texture ? b.texture : gl::whiteTexture();
+        if (tex != bound) glBindTexture(GL_TEXTURE_2D, bound = tex);
+        if (b.clipped) {
+            if (!clipping) glEnable(GL_SCISSOR_TEST);
+            clipping = true;
+            glScissor(b.sx, b.sy, b.sw, b.sh);
+        } else if (clipping) {
+            glDisable(GL_SCISSOR_TEST);
+            clipping = false;
+        }
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+    }
+    drawn_ += static_cast<int>(batches_.size());
     verts_.clear();
+    batches_.clear();
+    batchStart_ = 0;
     // Leave the state as found by the 3D pass.
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glUseProgram(0);
-    glDisable(GL_SCISSOR_TEST);
+    if (clipping) glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
 }
 
 void GLDraw2D::quad(unsigned texture, const Vec2 c[4], const Rect& uv, const Vec4& col) {
     if (texture != currentTex_) {
-        flush();
+        closeBatch();
         currentTex_ = texture;
     }
     const float u0 = uv.x, v0 = uv.y, u1 = uv.x + uv.w, v1 = uv.y + uv.h;
@@ -161,7 +188,7 @@ void GLDraw2D::image(const Texture& tex, const Rect& r, const Vec4& tint, const 
 }
 
 void GLDraw2D::pushClip(const Rect& r) {
-    flush();
+    closeBatch();
     Rect c = r;
     if (!clips_.empty()) {
         const Rect& p = clips_.back();
@@ -173,7 +200,7 @@ void GLDraw2D::pushClip(const Rect& r) {
 }
 
 void GLDraw2D::popClip() {
-    flush();
+    closeBatch();
     if (!clips_.empty()) clips_.pop_back();
 }
 

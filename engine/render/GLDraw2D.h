@@ -38,16 +38,18 @@ class GLDraw2D : public Draw2D {
     };
     void quad(unsigned texture, const Vec2 corners[4], const Rect& uv, const Vec4& colour);
     void closeBatch();
-    unsigned program_ = 0, vao_ = 0, vbo_ = 0, currentTex_ = 0;
+    // A frame's vertices go into one of kBuffers buffers in turn. Each grows when a frame needs more
+    // and is never orphaned, so drivers that keep orphaned storage until the window is shown (offscreen
+    // ones) stay flat in memory.
+    static constexpr int kBuffers = 3;
+    unsigned program_ = 0, vao_[kBuffers] = {}, vbo_[kBuffers] = {}, currentTex_ = 0;
     int uScreen_ = -1, uTex_ = -1;
-    int width_ = 1, height_ = 1, drawn_ = 0;
-    // The vertex buffer's size. One buffer holds a frame's vertices; it grows when a frame needs more and
-    // is never orphaned, so drivers that keep orphaned storage until the window is shown (offscreen ones)
-    // stay flat in memory.
-    std::size_t capacity_ = 0;
+    int width_ = 1, height_ = 1, drawn_ = 0, next_ = 0;
+    std::size_t capacity_[kBuffers] = {};
     std::vector<V> verts_;  // the frame's, batch after batch
     std::vector<Batch> batches_;
     std::size_t batchStart_ = 0;  // where the batch being filled begins in verts_
+    bool batchTextured_ = false;  // whether it holds a textured quad (or only plain rectangles)
     std::vector<Rect> clips_;
 };
 

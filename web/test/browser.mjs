@@ -8,10 +8,12 @@ import puppeteer from "puppeteer-core";
 const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// `extraArgs`: more chromium flags (the benchmark lifts the frame-rate limit).
-export async function launch(extraArgs = []) {
-  const args = ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-gpu",
-                "--disable-quic", "--no-first-run", "--disable-background-networking",
+// How chromium draws: WebGL on SwiftShader (software), composited in software.
+export const kGpuFlags = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-gpu"];
+
+// `extraArgs`: more chromium flags (the benchmark lifts the frame-rate limit); `gpu`: other drawing flags.
+export async function launch(extraArgs = [], { gpu = kGpuFlags } = {}) {
+  const args = ["--headless=new", ...gpu, "--disable-quic", "--no-first-run", "--disable-background-networking",
                 "--disable-component-update", "--disable-sync", "--window-size=1280,720", ...extraArgs];
   // Chromium's sandbox cannot start as root; only then is it switched off.
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");

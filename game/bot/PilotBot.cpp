@@ -131,8 +131,11 @@ Band standOff(EnemyKind k) {
     switch (k) {
         case EnemyKind::Helicopter:
         case EnemyKind::Drone:
-        case EnemyKind::Jet:
             return {70, 170};
+        case EnemyKind::Jet:
+            // A jet circles the helicopter a few hundred metres out and is never caught by chasing it:
+            // fire at it from as far as a shot still reaches.
+            return {70, 280};
         case EnemyKind::Soldier:
             return {95, 150};  // beyond a soldier's reach
         default:
